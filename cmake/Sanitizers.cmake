@@ -1,0 +1,12 @@
+# One sanitizer configuration per build tree; scripts/test builds both.
+if(BRENVIK_SANITIZE STREQUAL "address")
+  set(_san -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+elseif(BRENVIK_SANITIZE STREQUAL "thread")
+  set(_san -fsanitize=thread -fno-omit-frame-pointer)
+elseif(NOT BRENVIK_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "BRENVIK_SANITIZE must be empty, 'address' or 'thread'")
+endif()
+if(DEFINED _san)
+  add_compile_options(${_san} -g -O1)
+  add_link_options(${_san})
+endif()
