@@ -14,9 +14,9 @@ function(brenvik_library name dir)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# brenvik_test(NAME DIR [DEPS ...] [LABELS ...]): one GoogleTest binary of every .cpp in DIR.
+# brenvik_test(NAME DIR [DEPS ...] [LABEL label]): one GoogleTest binary of every .cpp in DIR.
 function(brenvik_test name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "DEPS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT _sources)
     return()
@@ -24,5 +24,5 @@ function(brenvik_test name dir)
   add_executable(${name} ${_sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${ARG_LABEL})
 endfunction()
