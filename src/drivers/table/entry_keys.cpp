@@ -105,10 +105,9 @@ PageEntry transaction_marker(std::uint32_t transaction, std::string_view control
   if (control_file.find('\0') != std::string_view::npos) {
     throw std::invalid_argument("control file name holds a zero byte");
   }
-  Bytes data;
-  append_le32(data, transaction);
-  data.insert(data.end(), control_file.begin(), control_file.end());
-  data.push_back(0);
+  Bytes data(4 + control_file.size() + 1, 0);  // sized up front: GCC 12 misreads growth here
+  store_le32(data, 0, transaction);
+  std::copy(control_file.begin(), control_file.end(), data.begin() + 4);
   const std::uint8_t key[] = {entry_kind::kTransactionMarker};
   return PageEntry::from_parts(key, data);
 }
