@@ -1,0 +1,82 @@
+#pragma once
+// The operation codes that the file statements send to a driver entry. The
+// drivers keep the full list with names; the runtime sits below them and so
+// holds its own copy of the codes it sends. The numbers are the interface.
+
+#include <cstdint>
+
+namespace brenvik::runtime {
+
+enum class FileOperation : std::int32_t {
+  Add = 1,
+  Bof = 2,
+  BuildFile = 3,
+  Append = 4,
+  BuildDynamic = 5,
+  BuildKey = 6,
+  Close = 7,
+  Commit = 8,
+  Copy = 9,
+  Create = 10,
+  Delete = 11,
+  Empty = 13,
+  Eof = 14,
+  GetFileKey = 15,
+  GetFilePointer = 16,
+  GetKeyPointer = 17,
+  HoldFile = 18,
+  HoldFileSeconds = 19,
+  LockFile = 20,
+  LockFileSeconds = 21,
+  Logout = 22,
+  Name = 23,
+  Next = 24,
+  Open = 25,
+  Pack = 26,
+  PointerFile = 27,
+  PointerKey = 28,
+  Flush = 29,
+  Put = 30,
+  Previous = 31,
+  RecordsFile = 32,
+  RecordsKey = 33,
+  BuildDynamicFilter = 34,
+  StartTransaction = 35,
+  Release = 36,
+  Remove = 37,
+  Rename = 38,
+  EndTransaction = 39,
+  Rollback = 40,
+  SetFile = 41,
+  SetFileKey = 42,
+  SetFilePointer = 43,
+  SetKey = 44,
+  SetKeyKey = 45,
+  SetKeyPointer = 46,
+  SetKeyKeyPointer = 47,
+  Share = 48,
+  Skip = 49,
+  Unlock = 50,
+  Bytes = 52,
+  PutFilePointer = 54,
+  Stream = 56,
+  DuplicateKey = 57,
+  Watch = 58,
+  Send = 60,
+  PositionFile = 61,
+  PositionKey = 62,
+  ResetFile = 63,
+  ResetKey = 64,
+  RegetFile = 66,
+  RegetKey = 67,
+  SetProperty = 71,
+  GetProperty = 72,
+  Clear = 82,
+  SetPropertyKey = 85,
+  GetPropertyKey = 86,
+  Destroy = 104,
+};
+
+constexpr std::int32_t to_int(FileOperation op) { return static_cast<std::int32_t>(op); }
+
+}  // namespace brenvik::runtime
