@@ -105,30 +105,28 @@ void OptionList::add_unsigned(std::string_view name, std::uint32_t& variable,
   add(std::move(r), extras);
 }
 
-void OptionList::add_string(std::string_view name, std::span<char> variable,
-                            std::string_view default_text, OptionExtras extras) {
+void OptionList::add_text(OptionKind kind, std::string_view name, std::span<char> variable,
+                          std::string_view default_text, OptionExtras extras) {
   OptionRecord r;
   r.name = checked_name(name, separator_);
-  r.kind = OptionKind::String;
+  r.kind = kind;
   r.text = variable;
   r.default_text = std::string(default_text);
   if (variable.empty() || !fits(r, default_text)) {
-    throw std::invalid_argument("default does not fit the STRING of option " + r.name);
+    throw std::invalid_argument(std::string("default does not fit the ") +
+                                (kind == OptionKind::String ? "STRING" : "CSTRING") + " of option " + r.name);
   }
   add(std::move(r), extras);
 }
 
+void OptionList::add_string(std::string_view name, std::span<char> variable,
+                            std::string_view default_text, OptionExtras extras) {
+  add_text(OptionKind::String, name, variable, default_text, extras);
+}
+
 void OptionList::add_cstring(std::string_view name, std::span<char> variable,
                              std::string_view default_text, OptionExtras extras) {
-  OptionRecord r;
-  r.name = checked_name(name, separator_);
-  r.kind = OptionKind::CString;
-  r.text = variable;
-  r.default_text = std::string(default_text);
-  if (variable.empty() || !fits(r, default_text)) {
-    throw std::invalid_argument("default does not fit the CSTRING of option " + r.name);
-  }
-  add(std::move(r), extras);
+  add_text(OptionKind::CString, name, variable, default_text, extras);
 }
 
 const OptionRecord* OptionList::find(std::string_view name) const {

@@ -102,6 +102,8 @@ class OptionList {
 
  private:
   void add(OptionRecord record, OptionExtras extras);
+  void add_text(OptionKind kind, std::string_view name, std::span<char> variable, std::string_view default_text,
+                OptionExtras extras);
 
   char separator_;
   std::vector<OptionRecord> records_;
