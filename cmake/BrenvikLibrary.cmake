@@ -1,7 +1,8 @@
-# brenvik_library(NAME DIR [DEPS ...]): a static library of every .cpp in DIR.
+# brenvik_library(NAME DIR [SHARED] [DEPS ...]): a library of every .cpp in DIR,
+# static unless SHARED.
 # Globbing keeps one-concept files cheap to add; CONFIGURE_DEPENDS re-globs on build.
 function(brenvik_library name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED" "" "DEPS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT _sources)  # a layer that has only headers so far
     add_library(${name} INTERFACE)
@@ -9,7 +10,11 @@ function(brenvik_library name dir)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
     return()
   endif()
-  add_library(${name} STATIC ${_sources})
+  if(ARG_SHARED)
+    add_library(${name} SHARED ${_sources})
+  else()
+    add_library(${name} STATIC ${_sources})
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
