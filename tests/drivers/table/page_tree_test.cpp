@@ -1,0 +1,184 @@
+// The in-page entry tree: ordering, balance bookkeeping, removal in every
+// shape, the split rule and the exact size estimate.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+#include "drivers/table/entry_keys.h"
+#include "drivers/table/page_tree.h"
+#include "engine_fault_capture.h"
+
+namespace brenvik::table {
+namespace {
+
+using testing_support::fault_status;
+
+PageEntry entry_n(std::uint32_t n, std::size_t data = 0) {
+  return PageEntry::from_parts(record_key(5, n), Bytes(data, static_cast<std::uint8_t>(n)));
+}
+
+std::vector<std::uint32_t> numbers(const PageTree& page) {
+  std::vector<std::uint32_t> out;
+  for (const TreeEntry* e = page.first(); e; e = e->next()) out.push_back(load_be32(e->key(), 5));
+  return out;
+}
+
+TablePage leaf_of(std::uint32_t count) {
+  TablePage page;
+  for (std::uint32_t i = 0; i < count; ++i) page.entries.push_back(entry_n(i, i));
+  page.size_estimate = static_cast<std::uint32_t>(page_size_estimate(0, page.entries));
+  return page;
+}
+
+TEST(PageTree, RandomInsertAndRemoveMatchAnOrderedSet) {
+  std::mt19937 rng(7001);
+  PageTree page(-1);
+  std::set<std::uint32_t> model;
+  for (int step = 0; step < 3000; ++step) {
+    std::uint32_t n = rng() % 500;
+    if (rng() % 3 != 0) {
+      if (model.count(n)) {
+        EXPECT_EQ(fault_status([&] { page.insert(entry_n(n)); }), status::kDuplicateKey);
+      } else {
+        page.insert(entry_n(n, n % 40));
+        model.insert(n);
+      }
+    } else if (model.count(n)) {
+      PageEntry out = page.remove(record_key(5, n));
+      EXPECT_EQ(out, entry_n(n, n % 40));
+      model.erase(n);
+    } else {
+      EXPECT_EQ(fault_status([&] { page.remove(record_key(5, n)); }), status::kEntryNotFound);
+    }
+    ASSERT_EQ(page.validate(), "") << "step " << step;
+    ASSERT_EQ(page.count(), model.size());
+  }
+  EXPECT_EQ(numbers(page), std::vector<std::uint32_t>(model.begin(), model.end()));
+  std::size_t expected = kPageHeaderSize;
+  for (std::uint32_t n : model) expected += entry_n(n, n % 40).total_length() + 5;
+  EXPECT_EQ(page.size_estimate(), expected);
+}
+
+TEST(PageTree, SearchesAnswerTheirNeighbours) {
+  PageTree page(-1);
+  for (std::uint32_t n : {10u, 20u, 30u}) page.insert(entry_n(n));
+  struct Case {
+    std::uint32_t probe;
+    int not_greater, less, greater, exact;  // -1: none
+  };
+  const std::vector<Case> cases = {
+      {5, -1, -1, 10, -1}, {10, 10, -1, 20, 10}, {15, 10, 10, 20, -1}, {30, 30, 20, -1, 30}, {35, 30, 30, -1, -1},
+  };
+  auto num = [](const TreeEntry* e) { return e ? static_cast<int>(load_be32(e->key(), 5)) : -1; };
+  for (const Case& c : cases) {
+    Bytes key = record_key(5, c.probe);
+    EXPECT_EQ(num(page.find_not_greater(key)), c.not_greater) << c.probe;
+    EXPECT_EQ(num(page.find_less(key)), c.less) << c.probe;
+    EXPECT_EQ(num(page.find_greater(key)), c.greater) << c.probe;
+    EXPECT_EQ(num(page.find(key)), c.exact) << c.probe;
+  }
+}
+
+TEST(PageTree, RemovalInEveryShapeKeepsTheRest) {
+  // Each removal order takes nodes that are leaves, have one child, or two
+  // children with either side larger.
+  const std::vector<std::vector<std::uint32_t>> orders = {
+      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14},
+      {14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0},
+      {7, 3, 11, 1, 5, 9, 13, 0, 2, 4, 6, 8, 10, 12, 14},
+      {6, 8, 7, 5, 9, 4, 10, 3, 11, 2, 12, 1, 13, 0, 14},
+  };
+  for (const auto& order : orders) {
+    for (int built_by_decode = 0; built_by_decode < 2; ++built_by_decode) {
+      std::unique_ptr<PageTree> page;
+      if (built_by_decode) {
+        page = std::make_unique<PageTree>(3, leaf_of(15));
+      } else {
+        page = std::make_unique<PageTree>(3, 0);
+        for (std::uint32_t i = 0; i < 15; ++i) page->insert(entry_n(i, i));
+      }
+      std::set<std::uint32_t> left;
+      for (std::uint32_t i = 0; i < 15; ++i) left.insert(i);
+      for (std::uint32_t n : order) {
+        const TreeEntry* e = page->find(record_key(5, n));
+        ASSERT_NE(e, nullptr);
+        page->remove_node(*e);
+        left.erase(n);
+        ASSERT_EQ(page->validate(), "") << "removing " << n;
+        ASSERT_EQ(numbers(*page), std::vector<std::uint32_t>(left.begin(), left.end()));
+      }
+      EXPECT_TRUE(page->empty());
+      EXPECT_EQ(page->size_estimate(), kPageHeaderSize);
+    }
+  }
+}
+
+TEST(PageTree, RemovingAnEntryOfAnotherPageRaises300) {
+  PageTree a(1), b(2);
+  a.insert(entry_n(1));
+  a.insert(entry_n(2));
+  b.insert(entry_n(1));
+  const TreeEntry* foreign = b.find(record_key(5, 1));
+  EXPECT_EQ(fault_status([&] { a.remove_node(*foreign); }), status::kEntryNotInTree);
+  EXPECT_EQ(a.count(), 2u);
+  EXPECT_EQ(b.count(), 1u);
+}
+
+TEST(PageTree, DuplicateInsertChangesNothing) {
+  PageTree page(1);
+  for (std::uint32_t n = 0; n < 9; ++n) page.insert(entry_n(n));
+  std::size_t before = page.size_estimate();
+  EXPECT_EQ(fault_status([&] { page.insert(entry_n(4, 30)); }), status::kDuplicateKey);
+  EXPECT_EQ(page.size_estimate(), before);
+  EXPECT_EQ(page.count(), 9u);
+  EXPECT_EQ(page.validate(), "");
+}
+
+TEST(PageTree, EstimateCountsFiveOnLeavesAndNineOnInteriorPages) {
+  PageTree leaf(1, 0), interior(2, 1);
+  leaf.insert(entry_n(1, 100));
+  interior.insert(entry_n(1).key_only(), 7);
+  EXPECT_EQ(leaf.size_estimate(), 13u + 9 + 100 + 5);
+  EXPECT_EQ(interior.size_estimate(), 13u + 9 + 9);
+  EXPECT_EQ(interior.first()->child(), 7);
+}
+
+TEST(PageTree, DecodedPageSplitsAtItsMiddleEntry) {
+  // A page read from disk is perfectly balanced, so its root is entry n/2:
+  // the page keeps the entries before it, the root goes to the smaller side
+  // (the new page on a tie).
+  struct Case {
+    std::uint32_t count;
+    std::vector<std::uint32_t> kept, moved;
+  };
+  const std::vector<Case> cases = {
+      {2, {0}, {1}},
+      {4, {0, 1}, {2, 3}},
+      {5, {0, 1}, {2, 3, 4}},
+      {6, {0, 1, 2}, {3, 4, 5}},
+      {7, {0, 1, 2}, {3, 4, 5, 6}},
+  };
+  for (const Case& c : cases) {
+    PageTree page(1, leaf_of(c.count));
+    PageTree right(2, 0);
+    page.split_at_root(right);
+    EXPECT_EQ(numbers(page), c.kept) << c.count;
+    EXPECT_EQ(numbers(right), c.moved) << c.count;
+    EXPECT_EQ(page.validate(), "");
+    EXPECT_EQ(right.validate(), "");
+  }
+}
+
+TEST(PageTree, ToTablePageRoundTripsThroughTheImage) {
+  TablePage source = leaf_of(30);
+  PageTree page(4, decode_page(encode_page(source, 4).bytes));
+  TablePage back = page.to_table_page();
+  EXPECT_EQ(back.entries, source.entries);
+  EXPECT_EQ(back.size_estimate, source.size_estimate);
+  EXPECT_EQ(page.validate(), "");
+}
+
+}  // namespace
+}  // namespace brenvik::table
