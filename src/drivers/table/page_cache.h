@@ -1,0 +1,108 @@
+#pragma once
+// The pages of one table file that are in memory, found by page number
+// through 100 hash chains. Clean pages sit in a ring in least-recently-used
+// order and may be evicted; dirty pages sit in a second ring in the order they
+// became dirty and stay until the commit writes them (or the cache is
+// dropped). The cache never touches the disk: the owner loads, encodes and
+// writes pages, the cache only keeps and forgets them.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "drivers/table/page_image.h"
+#include "drivers/table/page_tree.h"
+
+namespace brenvik::table {
+
+// Intrusive ring links; each ring has one node of its own as its head.
+struct PageRingLink {
+  PageRingLink() = default;
+  PageRingLink(const PageRingLink&) = delete;
+  PageRingLink& operator=(const PageRingLink&) = delete;
+  PageRingLink* prev = this;
+  PageRingLink* next = this;
+};
+
+struct CachedPage : PageRingLink {
+  PageNumber number = 0;  // block number, or a temporary negative number
+  // The entries; destroying it detaches the cursors positioned in the page.
+  std::unique_ptr<PageTree> tree;
+  bool dirty = false;
+  std::uint64_t last_use = 0;  // clock when last touched
+  std::uint64_t created = 0;   // clock when it entered the cache
+  std::uint64_t use_count = 0;
+  // The encoded image between the two passes of a commit.
+  std::optional<PageImage> pending_image;
+};
+
+class PageCache {
+ public:
+  static constexpr std::size_t kHashChains = 100;
+  // Trimming stops once fewer than this many clean pages are left ...
+  static constexpr std::size_t kTrimFloor = 20;
+  // ... and always evicts at or above this many.
+  static constexpr std::size_t kTrimCeiling = 100;
+
+  PageCache() = default;
+  ~PageCache();
+  PageCache(const PageCache&) = delete;
+  PageCache& operator=(const PageCache&) = delete;
+
+  CachedPage* find(PageNumber number) const;
+  // A new clean page under `number` (not loaded), already touched. The number
+  // must not be cached yet (std::logic_error).
+  CachedPage& add(PageNumber number);
+  // Counts a use of the page; a clean page becomes the most recently used.
+  void touch(CachedPage& page);
+  // Moves the page to the tail of the dirty ring; nothing when already dirty.
+  void mark_dirty(CachedPage& page);
+  // Files the page (and its tree) under another number: a move, or a
+  // temporary number that got its place. `to` must not be cached yet
+  // (std::logic_error).
+  void renumber(CachedPage& page, PageNumber to);
+  // Forgets the page, clean or dirty. The pointer dies.
+  void remove(CachedPage& page);
+  // Forgets every page (uncommitted changes are lost).
+  void clear();
+
+  // Evicts least recently used clean pages: while there are kTrimFloor or more,
+  // the oldest goes unless there are fewer than kTrimCeiling and it was used
+  // recently, i.e. its idle time is below 4 x (its age / clean pages).
+  // Answers how many pages went.
+  std::size_t trim();
+
+  // Walks the dirty ring in order; a page that becomes dirty during the walk
+  // is met too (it joins the tail). Null past the end.
+  CachedPage* first_dirty() const noexcept;
+  CachedPage* next_dirty(const CachedPage& page) const noexcept;
+
+  // The dirty pages in the order they became dirty.
+  std::vector<CachedPage*> dirty_pages() const;
+  // The clean pages, least recently used first.
+  std::vector<CachedPage*> clean_pages() const;
+
+  std::size_t clean_count() const noexcept { return clean_count_; }
+  std::size_t dirty_count() const noexcept { return dirty_count_; }
+  std::size_t size() const noexcept { return clean_count_ + dirty_count_; }
+  std::uint64_t clock() const noexcept { return clock_; }
+
+ private:
+  using Chain = std::vector<std::unique_ptr<CachedPage>>;
+  static std::size_t chain_of(PageNumber number) noexcept;
+  static void unlink(PageRingLink& link) noexcept;
+  static void link_before(PageRingLink& head, PageRingLink& link) noexcept;
+  std::unique_ptr<CachedPage> take(CachedPage& page);
+
+  std::array<Chain, kHashChains> chains_;
+  PageRingLink clean_ring_;
+  PageRingLink dirty_ring_;
+  std::size_t clean_count_ = 0;
+  std::size_t dirty_count_ = 0;
+  std::uint64_t clock_ = 0;
+};
+
+}  // namespace brenvik::table

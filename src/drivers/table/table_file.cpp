@@ -1,0 +1,366 @@
+#include "drivers/table/table_file.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "drivers/table/engine_fault.h"
+#include "drivers/table/open_mode.h"
+#include "drivers/table/page_image.h"
+
+namespace brenvik::table {
+namespace {
+
+std::span<std::byte> as_io(Bytes& bytes) { return std::as_writable_bytes(std::span<std::uint8_t>(bytes)); }
+
+}  // namespace
+
+TableFile::TableFile() : physical_(std::make_unique<PhysicalFile>()) {}
+
+TableFile::~TableFile() {
+  cache_.clear();
+  physical_->close();
+}
+
+void TableFile::set_mode(int mode) {
+  mode_ = mode < 16 ? mode + open_mode::kDenyNone : mode;
+  const int sharing = mode_ & open_mode::kSharingMask;
+  shared_mode_ = sharing == open_mode::kDenyNone;
+  deny_write_mode_ = sharing == open_mode::kDenyWrite;
+}
+
+int TableFile::open(const std::string& name, int mode) {
+  usable_ = false;
+  read_state_ = true;
+  set_mode(mode);
+  if (const int answer = physical_->open(name, mode_); answer != 0) return answer;
+  if (read_header() != 0) {
+    physical_->close();
+    physical_ = std::make_unique<PhysicalFile>();
+    return kInvalidDataFile;
+  }
+  usable_ = true;
+  return 0;
+}
+
+int TableFile::reopen(int mode) {
+  const int merged = open_mode::merge(mode_, mode < 16 ? mode + open_mode::kDenyNone : mode);
+  const int current = mode_ & ~(open_mode::kCreate | open_mode::kCreateAlways);
+  if (merged == current) return 0;
+  set_mode(merged);
+  return physical_->reopen(merged);
+}
+
+int TableFile::close() {
+  const int committed = end_access();
+  drop_cache();
+  const int closed = physical_->close();
+  usable_ = false;
+  return committed != 0 ? committed : closed;
+}
+
+int TableFile::remove() {
+  dirty_ = false;
+  drop_cache();
+  usable_ = false;
+  return physical_->remove();
+}
+
+int TableFile::truncate() {
+  if (in_transaction_) return 0;
+  if (read_header() != 0) raise_engine_fault(status::kHeaderUnreadableForCut, "header unreadable before truncation");
+  if (dirty_ || header_.journal_pending()) return 0;
+  return physical_->truncate(header_.end_of_data());
+}
+
+int TableFile::read_header() {
+  if (header_current_) return 0;
+  // Shared mode takes the access lock byte here (byte-range locks come with
+  // the locking layer); outside it nobody else changes the file once read.
+  header_current_ = true;
+  if (!shared_mode_ && have_header_) return 0;
+
+  Bytes image(kHeaderSize);
+  const std::size_t got = physical_->read(0, as_io(image));
+  if (got == 0) {
+    // A new file: its header lives in memory until the first commit.
+    if (!have_header_) {
+      header_ = TableFileHeader{};
+      root_ = 0;
+      temporary_counter_ = 0;
+      have_header_ = true;
+    }
+    return 0;
+  }
+  if (got < kHeaderSize) {
+    header_current_ = false;
+    return 1;
+  }
+  HeaderDecode decoded = decode_table_header(image);
+  if (!decoded.header) {
+    header_current_ = false;
+    return 1;
+  }
+  if (have_header_ && decoded.header->change_counter <= header_.change_counter) return 0;  // cache still valid
+  drop_cache();
+  header_ = *decoded.header;
+  root_ = header_.root_block;
+  temporary_counter_ = 0;
+  have_header_ = true;
+  // A pending journal is left alone here: the header at offset 0 still holds
+  // the state before that commit, which is what this file then shows.
+  // Recovery (replay into journal_map_ or copying home) belongs to the
+  // journaled commit.
+  return 0;
+}
+
+int TableFile::end_access() {
+  const int committed = commit();
+  header_current_ = false;
+  read_state_ = true;
+  return committed;
+}
+
+void TableFile::trim_cache() { cache_.trim(); }
+
+void TableFile::drop_cache() {
+  cache_.clear();
+  journal_map_.clear();
+}
+
+void TableFile::require_header(int status) {
+  if (read_header() != 0) raise_engine_fault(status, "the header cannot be read");
+}
+
+CachedPage& TableFile::cached(PageNumber number) {
+  CachedPage* page = cache_.find(number);
+  if (page == nullptr || !page->tree) throw std::logic_error("page " + std::to_string(number) + " is not cached");
+  return *page;
+}
+
+CachedPage& TableFile::load_uncached(PageNumber number, int size_class) {
+  const auto block = static_cast<std::uint32_t>(number);
+  const auto home = static_cast<std::uint32_t>(block_offset(block));
+  const auto journal_copy = journal_map_.find(home);
+  const std::uint64_t at = journal_copy != journal_map_.end() ? journal_copy->second : home;
+  Bytes image(size_class_bytes(size_class));
+  physical_->read_exact(at, as_io(image));
+  TablePage decoded = decode_page(image);
+  if (decoded.home_offset != home) {
+    raise_engine_fault(status::kMisdirectedPage, "block " + std::to_string(block) + " holds the image of home offset " +
+                                                     std::to_string(decoded.home_offset));
+  }
+  auto tree = std::make_unique<PageTree>(number, decoded);
+  CachedPage& page = cache_.add(number);
+  page.tree = std::move(tree);
+  return page;
+}
+
+PageTree& TableFile::load_page(PageNumber number) {
+  trim_cache();
+  if (CachedPage* page = cache_.find(number)) {
+    cache_.touch(*page);
+    return *page->tree;
+  }
+  if (number < 0) {
+    auto tree = std::make_unique<PageTree>(number, std::uint8_t{0});
+    tree->insert(PageEntry{});  // the LowEntry
+    CachedPage& page = cache_.add(number);
+    page.tree = std::move(tree);
+    mark_dirty(page);
+    return *page.tree;
+  }
+  const int size_class = size_class_of_page(header_, number);
+  if ((static_cast<std::uint32_t>(number) - header_.region_start[static_cast<std::size_t>(size_class)]) %
+          static_cast<std::uint32_t>(size_class) !=
+      0) {
+    raise_engine_fault(status::kBlockOutsideRegions,
+                       "block " + std::to_string(number) + " is not the first block of a page of class " +
+                           std::to_string(size_class));
+  }
+  return *load_uncached(number, size_class).tree;
+}
+
+PageNumber TableFile::root_page() {
+  require_header(status::kHeaderUnreadable);
+  if (header_.change_counter == 0) {
+    header_.change_counter = 1;
+    root_ = --temporary_counter_;
+  }
+  load_page(root_);
+  return root_;
+}
+
+PageTree& TableFile::new_page(std::uint8_t level) {
+  const PageNumber number = --temporary_counter_;
+  auto tree = std::make_unique<PageTree>(number, level);
+  CachedPage& page = cache_.add(number);
+  page.tree = std::move(tree);
+  mark_dirty(page);
+  return *page.tree;
+}
+
+void TableFile::mark_dirty(CachedPage& page) {
+  dirty_ = true;
+  cache_.mark_dirty(page);
+}
+
+void TableFile::mark_dirty(PageTree& tree) {
+  CachedPage& page = cached(tree.number());
+  if (page.tree.get() != &tree) throw std::logic_error("a page tree that this file does not hold");
+  mark_dirty(page);
+}
+
+void TableFile::free_page(PageNumber number) {
+  dirty_ = true;
+  if (CachedPage* page = cache_.find(number)) cache_.remove(*page);
+  PageMoves moves;
+  const TableFileHeader before = header_;
+  free_page_place(header_, number, moves);
+  apply_moves(moves, before);
+}
+
+void TableFile::move_page(PageNumber from, PageNumber to) { move_page(from, to, header_); }
+
+void TableFile::move_page(PageNumber from, PageNumber to, const TableFileHeader& regions_before) {
+  if (from == to) return;
+  CachedPage* page = cache_.find(from);
+  if (page == nullptr) {
+    // Not in memory, so it has not moved yet: it lies where the regions as
+    // they were before the placement step say. (A page may move twice in one
+    // step, so where it ends up tells nothing of its class.)
+    const int size_class = size_class_of_page(regions_before, from);
+    if (size_class == 0) throw std::logic_error("page " + std::to_string(from) + " to move is not cached");
+    page = &load_uncached(from, size_class);
+  }
+  mark_dirty(*page);
+  cache_.renumber(*page, to);
+  if (from == root_) {
+    root_ = to;
+    return;
+  }
+  const TreeEntry* first = page->tree->first();
+  if (first == nullptr) raise_engine_fault(status::kMovedPageEmpty, "page " + std::to_string(from) + " has no entries");
+  const Bytes key(first->key().begin(), first->key().end());
+  // Loads below may evict clean pages but never this one: it is dirty.
+  PageTree* at = &load_page(root_);
+  while (true) {
+    TreeEntry* separator = at->is_leaf() ? nullptr : at->find_not_greater(key);
+    if (separator == nullptr) {
+      raise_engine_fault(status::kMovedPageParentMissing, "no separator leads to page " + std::to_string(from));
+    }
+    if (separator->child() == from) {
+      separator->set_child(to);
+      mark_dirty(*at);
+      return;
+    }
+    const std::uint8_t level = at->level();
+    at = &load_page(separator->child());
+    // Levels fall by one on the way down; anything else is a damaged tree
+    // (a cycle would otherwise never end).
+    if (at->level() + 1 != level) {
+      raise_engine_fault(status::kMovedPageParentMissing,
+                         "page " + std::to_string(separator->child()) + " of level " + std::to_string(at->level()) +
+                             " below a page of level " + std::to_string(level));
+    }
+  }
+}
+
+void TableFile::apply_moves(PageMoves& moves, const TableFileHeader& regions_before) {
+  for (const PageMove& move : moves) move_page(move.from, move.to, regions_before);
+  moves.clear();
+}
+
+void TableFile::set_journal_copy(std::uint32_t home_offset, std::uint64_t journal_offset) {
+  journal_map_[home_offset] = journal_offset;
+}
+
+PageImage TableFile::encode(const CachedPage& page) const {
+  // Children without a place yet are written as 0 here and filled in by the
+  // write pass, once every page has its place.
+  return encode_page(page.tree->to_table_page(), page.number < 0 ? 0 : static_cast<std::uint32_t>(page.number));
+}
+
+void TableFile::place_dirty_pages() {
+  PageMoves moves;
+  for (CachedPage* page = cache_.first_dirty(); page != nullptr; page = cache_.next_dirty(*page)) {
+    if (!page->pending_image) page->pending_image = encode(*page);
+    const int size_class = page->pending_image->size_class();
+    const TableFileHeader before = header_;
+    const PageNumber placed = place_page(header_, page->number, size_class, temporary_counter_, moves);
+    apply_moves(moves, before);  // the page itself is among them, so `page` stays valid under its new number
+    if (page->number != placed) throw std::logic_error("a placed page did not follow its moves");
+  }
+  const TableFileHeader before = header_;
+  compact_regions(header_, moves);
+  apply_moves(moves, before);
+  // Pages that only moved (read in by a move after the walk passed) need
+  // their images too.
+  for (CachedPage* page = cache_.first_dirty(); page != nullptr; page = cache_.next_dirty(*page)) {
+    if (!page->pending_image) page->pending_image = encode(*page);
+  }
+}
+
+void TableFile::write_dirty_pages() {
+  while (CachedPage* page = cache_.first_dirty()) {
+    if (page->number < 0) throw std::logic_error("a page without a place reached the write pass");
+    PageImage& image = *page->pending_image;
+    if (!page->tree->is_leaf()) {
+      std::vector<std::uint32_t> children;
+      for (PageNumber child : page->tree->child_numbers()) {
+        if (child < 0) throw std::logic_error("a child without a place reached the write pass");
+        children.push_back(static_cast<std::uint32_t>(child));
+      }
+      rewrite_child_list(image.bytes, children);
+    }
+    const auto block = static_cast<std::uint32_t>(page->number);
+    set_page_home_block(image.bytes, block);
+    physical_->write(block_offset(block), as_io(image.bytes));
+    cache_.remove(*page);  // written home: it is read again when needed
+  }
+}
+
+int TableFile::commit() {
+  if (!dirty_) return 0;
+  if (!usable_) {
+    const int error = physical_->sticky_error();
+    abandon_changes();
+    return error;
+  }
+  try {
+    if (header_.change_counter == 0) root_page();  // a committed file always has a root
+    place_dirty_pages();
+    header_.change_counter += 1;
+    header_.root_block = root_ < 0 ? 0 : static_cast<std::uint32_t>(root_);
+    header_.journal_start = header_.journal_end = static_cast<std::uint32_t>(header_.end_of_data());
+    physical_->clear_sticky_error();
+    write_dirty_pages();
+    auto image = encode_table_header(header_);
+    Bytes header_bytes(image.begin(), image.end());
+    physical_->write(0, as_io(header_bytes));
+  } catch (...) {
+    // Whatever was decided in memory (places, counters) is not on the disk:
+    // start again from what is.
+    abandon_changes();
+    throw;
+  }
+  const int error = physical_->flush();
+  if (error != 0) {
+    abandon_changes();
+    return error;
+  }
+  dirty_ = false;
+  return 0;
+}
+
+void TableFile::abandon_changes() {
+  dirty_ = false;
+  drop_cache();
+  have_header_ = false;
+  header_current_ = false;
+  header_ = TableFileHeader{};
+  root_ = 0;
+  temporary_counter_ = 0;
+}
+
+}  // namespace brenvik::table
