@@ -1,0 +1,275 @@
+#include "runtime/window.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+namespace brenvik::runtime {
+
+Window::Window(int id, int thread, WindowSpec spec, std::function<void(int)> changed)
+    : id_(id),
+      thread_(thread),
+      kind_(spec.kind),
+      modal_(spec.modal),
+      changed_(std::move(changed)),
+      title_(std::move(spec.title)) {
+  for (Control& control : spec.controls) {
+    check_control(control);
+    if (find_locked(control.number) != nullptr) {
+      throw std::invalid_argument("window: control " + std::to_string(control.number) +
+                                  " defined twice");
+    }
+    controls_.push_back(std::move(control));
+  }
+  keep_focus_valid_locked();
+}
+
+void Window::notify() const {
+  if (changed_) changed_(id_);
+}
+
+WindowSnapshot Window::snapshot() const {
+  std::lock_guard lock(mutex_);
+  WindowSnapshot s;
+  s.id = id_;
+  s.thread = thread_;
+  s.kind = kind_;
+  s.title = title_;
+  s.modal = modal_;
+  s.focus = focus_;
+  s.timer_hundredths = timer_;
+  s.alert_keys = alert_keys_;
+  s.controls = controls_;
+  return s;
+}
+
+std::string Window::title() const {
+  std::lock_guard lock(mutex_);
+  return title_;
+}
+
+void Window::set_title(std::string title) {
+  {
+    std::lock_guard lock(mutex_);
+    if (title_ == title) return;
+    title_ = std::move(title);
+  }
+  notify();
+}
+
+Control* Window::find_locked(int number) {
+  auto it = std::find_if(controls_.begin(), controls_.end(),
+                         [&](const Control& c) { return c.number == number; });
+  return it == controls_.end() ? nullptr : &*it;
+}
+
+const Control* Window::find_locked(int number) const {
+  return const_cast<Window*>(this)->find_locked(number);
+}
+
+void Window::add_control(Control control) {
+  check_control(control);
+  {
+    std::lock_guard lock(mutex_);
+    if (find_locked(control.number) != nullptr) {
+      throw std::invalid_argument("window: control " + std::to_string(control.number) +
+                                  " defined twice");
+    }
+    controls_.push_back(std::move(control));
+    keep_focus_valid_locked();
+  }
+  notify();
+}
+
+bool Window::has_control(int number) const {
+  std::lock_guard lock(mutex_);
+  return find_locked(number) != nullptr;
+}
+
+Control Window::control(int number) const {
+  std::lock_guard lock(mutex_);
+  const Control* c = find_locked(number);
+  if (c == nullptr) throw std::out_of_range("window: no control " + std::to_string(number));
+  return *c;
+}
+
+void Window::edit(int number, const std::function<void(Control&)>& change) {
+  {
+    std::lock_guard lock(mutex_);
+    Control* c = find_locked(number);
+    if (c == nullptr) throw std::out_of_range("window: no control " + std::to_string(number));
+    Control changed = *c;
+    change(changed);
+    if (changed.number != number) {
+      throw std::invalid_argument("window: a control's number cannot change");
+    }
+    check_control(changed);  // throws before anything is stored
+    if (changed == *c) return;
+    *c = std::move(changed);
+    keep_focus_valid_locked();
+  }
+  notify();
+}
+
+void Window::set_text(int number, std::string text) {
+  edit(number, [&](Control& c) { c.text = std::move(text); });
+}
+void Window::set_hidden(int number, bool hidden) {
+  edit(number, [&](Control& c) { c.hidden = hidden; });
+}
+void Window::set_disabled(int number, bool disabled) {
+  edit(number, [&](Control& c) { c.disabled = disabled; });
+}
+void Window::set_read_only(int number, bool read_only) {
+  edit(number, [&](Control& c) { c.read_only = read_only; });
+}
+void Window::set_skip(int number, bool skip) {
+  edit(number, [&](Control& c) { c.skip = skip; });
+}
+void Window::set_colours(int number, std::optional<std::uint32_t> foreground,
+                         std::optional<std::uint32_t> background) {
+  edit(number, [&](Control& c) {
+    c.foreground = foreground;
+    c.background = background;
+  });
+}
+void Window::set_font(int number, ControlFont font) {
+  edit(number, [&](Control& c) { c.font = std::move(font); });
+}
+void Window::set_position(int number, ControlPosition position) {
+  edit(number, [&](Control& c) { c.position = position; });
+}
+void Window::set_picture(int number, std::string picture) {
+  edit(number, [&](Control& c) { c.picture = std::move(picture); });
+}
+void Window::set_items(int number, std::vector<std::string> items) {
+  edit(number, [&](Control& c) {
+    c.items = std::move(items);
+    if (c.selection > static_cast<int>(c.items.size())) c.selection = 0;
+  });
+}
+void Window::set_selection(int number, int selection) {
+  edit(number, [&](Control& c) { c.selection = selection; });
+}
+void Window::set_checked(int number, bool checked) {
+  edit(number, [&](Control& c) { c.checked = checked; });
+}
+void Window::change_control(int number, const std::function<void(Control&)>& change) {
+  edit(number, change);
+}
+
+void Window::choose_radio(int number) {
+  {
+    std::lock_guard lock(mutex_);
+    Control* radio = find_locked(number);
+    if (radio == nullptr) throw std::out_of_range("window: no control " + std::to_string(number));
+    if (radio->kind != ControlKind::radio) {
+      throw std::invalid_argument("window: control " + std::to_string(number) + " is no radio");
+    }
+    for (Control& c : controls_) {
+      if (c.kind == ControlKind::radio && c.parent == radio->parent) c.checked = (&c == radio);
+    }
+  }
+  notify();
+}
+
+void Window::keep_focus_valid_locked() {
+  const Control* current = find_locked(focus_);
+  if (current != nullptr && takes_focus(*current)) return;
+  // Forward from where the focus was, else from the start.
+  auto start = std::find_if(controls_.begin(), controls_.end(),
+                            [&](const Control& c) { return c.number == focus_; });
+  const std::size_t n = controls_.size();
+  const std::size_t from = start == controls_.end() ? 0 : static_cast<std::size_t>(start - controls_.begin());
+  focus_ = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Control& c = controls_[(from + i) % n];
+    if (takes_focus(c)) {
+      focus_ = c.number;
+      return;
+    }
+  }
+}
+
+int Window::focus() const {
+  std::lock_guard lock(mutex_);
+  return focus_;
+}
+
+bool Window::set_focus(int number) {
+  {
+    std::lock_guard lock(mutex_);
+    const Control* c = find_locked(number);
+    if (c == nullptr || !takes_focus(*c)) return false;
+    if (focus_ == number) return true;
+    focus_ = number;
+  }
+  notify();
+  return true;
+}
+
+int Window::step_focus(int direction) {
+  int result = 0;
+  bool moved = false;
+  {
+    std::lock_guard lock(mutex_);
+    const auto n = static_cast<int>(controls_.size());
+    int at = -1;
+    for (int i = 0; i < n; ++i) {
+      if (controls_[static_cast<std::size_t>(i)].number == focus_) at = i;
+    }
+    if (at < 0) at = direction > 0 ? n - 1 : 0;
+    for (int step = 1; step <= n; ++step) {
+      const Control& c = controls_[static_cast<std::size_t>(((at + direction * step) % n + n) % n)];
+      if (takes_focus(c)) {
+        moved = c.number != focus_;
+        focus_ = c.number;
+        break;
+      }
+    }
+    result = focus_;
+  }
+  if (moved) notify();
+  return result;
+}
+
+int Window::focus_next() { return step_focus(+1); }
+int Window::focus_previous() { return step_focus(-1); }
+
+void Window::set_timer(int hundredths) {
+  if (hundredths < 0) throw std::invalid_argument("window: negative timer period");
+  {
+    std::lock_guard lock(mutex_);
+    if (timer_ == hundredths) return;
+    timer_ = hundredths;
+  }
+  notify();
+}
+
+int Window::timer() const {
+  std::lock_guard lock(mutex_);
+  return timer_;
+}
+
+void Window::alert(int key) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!alert_keys_.insert(key).second) return;
+  }
+  notify();
+}
+
+void Window::unalert(int key) {
+  {
+    std::lock_guard lock(mutex_);
+    if (alert_keys_.erase(key) == 0) return;
+  }
+  notify();
+}
+
+bool Window::alerted(int key) const {
+  std::lock_guard lock(mutex_);
+  return alert_keys_.count(key) != 0;
+}
+
+}  // namespace brenvik::runtime

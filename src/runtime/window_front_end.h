@@ -1,0 +1,28 @@
+#pragma once
+// What a front end (the Qt one, or the scripted one of the tests) is told by
+// the window model. The calls come on the thread that made the change, with
+// no lock of the model held; a front end must not block in them (queue the
+// work to its own thread), except that it may read snapshots at once.
+// Changes are coalesced: after window_changed(id) no further call comes for
+// that window until the front end has taken its snapshot; likewise for the
+// frame.
+
+#include <future>
+
+#include "runtime/message_box.h"
+
+namespace brenvik::runtime {
+
+class FrontEnd {
+ public:
+  virtual ~FrontEnd() = default;
+  virtual void window_opened(int window) = 0;
+  virtual void window_changed(int window) = 0;
+  virtual void window_closed(int window) = 0;
+  virtual void frame_changed() = 0;
+  // The answer (one of request.buttons) is set on `answer`, from any thread.
+  virtual void show_message_box(const MessageBoxRequest& request,
+                                std::promise<unsigned> answer) = 0;
+};
+
+}  // namespace brenvik::runtime

@@ -1,0 +1,370 @@
+#include "runtime/window_system.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/clock.h"
+#include "runtime/thread_context.h"
+#include "runtime/threads.h"
+#include "runtime/window_event.h"
+#include "runtime/window_front_end.h"
+
+namespace brenvik::runtime {
+namespace {
+
+// A loop also looks at its queue this often, for events posted with
+// runtime::post directly (which cannot wake it) and for its timer.
+constexpr std::chrono::milliseconds kLoopPoll{50};
+
+}  // namespace
+
+WindowSystem::WindowSystem() : frame_(*this) {}
+WindowSystem::~WindowSystem() = default;
+
+void WindowSystem::attach(std::shared_ptr<FrontEnd> front_end) {
+  std::lock_guard lock(mutex_);
+  front_end_ = std::move(front_end);
+  // A new front end has seen nothing yet: the first change must reach it.
+  dirty_.clear();
+  frame_dirty_ = false;
+}
+
+std::shared_ptr<FrontEnd> WindowSystem::front_end() const {
+  std::lock_guard lock(mutex_);
+  return front_end_;
+}
+
+WindowSystem::ThreadState* WindowSystem::thread_state_locked(int thread) const {
+  auto it = threads_.find(thread);
+  return it == threads_.end() ? nullptr : &it->second;
+}
+
+std::shared_ptr<Window> WindowSystem::open_window(WindowSpec spec) {
+  const int thread = current_thread();
+  const WindowKind kind = spec.kind;
+  std::shared_ptr<Window> window;
+  std::shared_ptr<FrontEnd> front_end;
+  std::vector<int> now_blocked;
+  {
+    std::lock_guard lock(mutex_);
+    if (kind == WindowKind::frame && frame_window_ != 0) {
+      throw std::logic_error("open_window: the frame is open already");
+    }
+    const int id = next_window_;
+    window = std::make_shared<Window>(id, thread, std::move(spec),
+                                      [this](int changed) { window_changed(changed); });
+    ++next_window_;  // only once the controls were accepted
+    if (kind == WindowKind::frame) frame_window_ = id;
+    windows_.emplace(id, window);
+    std::vector<int>& own = threads_[thread].windows;
+    if (window->modal()) now_blocked = own;
+    own.push_back(id);
+    front_end = front_end_;
+  }
+  for (int other : now_blocked) window_changed(other);
+  if (kind == WindowKind::frame) frame_.frame_opened(window->id(), thread);
+  if (kind == WindowKind::child) frame_.child_opened(window->id(), thread);
+  if (front_end != nullptr) front_end->window_opened(window->id());
+  return window;
+}
+
+void WindowSystem::close_window(int id) {
+  std::shared_ptr<FrontEnd> front_end;
+  std::vector<int> now_unblocked;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = windows_.find(id);
+    if (it == windows_.end()) return;
+    const int thread = it->second->thread();
+    const bool modal = it->second->modal();
+    if (id == frame_window_) frame_window_ = 0;
+    windows_.erase(it);
+    dirty_.erase(id);
+    if (ThreadState* ts = thread_state_locked(thread)) {
+      std::erase(ts->windows, id);
+      if (modal) now_unblocked = ts->windows;
+      if (ts->windows.empty() && ts->loops == 0 && ts->blocks == 0) threads_.erase(thread);
+    }
+    front_end = front_end_;
+  }
+  for (int other : now_unblocked) window_changed(other);
+  frame_.window_closed(id);
+  if (front_end != nullptr) front_end->window_closed(id);
+  idle_changed_.notify_all();
+}
+
+std::shared_ptr<Window> WindowSystem::window(int id) const {
+  std::lock_guard lock(mutex_);
+  auto it = windows_.find(id);
+  return it == windows_.end() ? nullptr : it->second;
+}
+
+int WindowSystem::window_thread(int id) const {
+  std::lock_guard lock(mutex_);
+  auto it = windows_.find(id);
+  return it == windows_.end() ? 0 : it->second->thread();
+}
+
+std::vector<int> WindowSystem::windows_of(int thread) const {
+  std::lock_guard lock(mutex_);
+  const ThreadState* ts = thread_state_locked(thread);
+  return ts == nullptr ? std::vector<int>{} : ts->windows;
+}
+
+int WindowSystem::top_window(int thread) const {
+  std::lock_guard lock(mutex_);
+  const ThreadState* ts = thread_state_locked(thread);
+  return ts == nullptr || ts->windows.empty() ? 0 : ts->windows.back();
+}
+
+bool WindowSystem::blocked_locked(int id) const {
+  auto it = windows_.find(id);
+  if (it == windows_.end()) return false;
+  const ThreadState* ts = thread_state_locked(it->second->thread());
+  if (ts == nullptr) return false;
+  if (ts->blocks > 0) return true;
+  auto at = std::find(ts->windows.begin(), ts->windows.end(), id);
+  for (auto later = at == ts->windows.end() ? at : at + 1; later != ts->windows.end(); ++later) {
+    auto w = windows_.find(*later);
+    if (w != windows_.end() && w->second->modal()) return true;
+  }
+  return false;
+}
+
+bool WindowSystem::blocked(int id) const {
+  std::lock_guard lock(mutex_);
+  return blocked_locked(id);
+}
+
+WindowSnapshot WindowSystem::snapshot(int id) const {
+  std::shared_ptr<Window> w;
+  bool is_blocked = false;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = windows_.find(id);
+    if (it == windows_.end()) throw std::out_of_range("no open window " + std::to_string(id));
+    w = it->second;
+    is_blocked = blocked_locked(id);
+    dirty_.erase(id);  // before reading: a change made meanwhile notifies again
+  }
+  WindowSnapshot s = w->snapshot();
+  s.blocked = is_blocked;
+  return s;
+}
+
+void WindowSystem::window_changed(int id) {
+  std::shared_ptr<FrontEnd> front_end;
+  {
+    std::lock_guard lock(mutex_);
+    if (windows_.count(id) == 0 || !dirty_.insert(id).second) return;
+    front_end = front_end_;
+  }
+  if (front_end != nullptr) front_end->window_changed(id);
+}
+
+void WindowSystem::frame_changed() {
+  std::shared_ptr<FrontEnd> front_end;
+  {
+    std::lock_guard lock(mutex_);
+    if (frame_dirty_) return;
+    frame_dirty_ = true;
+    front_end = front_end_;
+  }
+  if (front_end != nullptr) front_end->frame_changed();
+}
+
+void WindowSystem::frame_taken() const {
+  std::lock_guard lock(mutex_);
+  frame_dirty_ = false;
+}
+
+bool WindowSystem::post(int thread, const Event& event) {
+  std::lock_guard lock(mutex_);
+  // Posting under the lock: a waiting loop cannot miss it between its look
+  // at the queue and its wait.
+  if (!runtime::post(thread, event)) return false;
+  if (ThreadState* ts = thread_state_locked(thread)) {
+    ts->waiting = false;
+    ts->wake.notify_all();
+  }
+  return true;
+}
+
+bool WindowSystem::post_user_event(int id, const Event& event) {
+  std::shared_ptr<Window> w;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = windows_.find(id);
+    if (it == windows_.end() || blocked_locked(id)) return false;
+    const ThreadState* ts = thread_state_locked(it->second->thread());
+    if (ts == nullptr || ts->windows.empty() || ts->windows.back() != id) return false;
+    w = it->second;
+  }
+  if (window_event::is_field_event(event.code)) {
+    if (!w->has_control(event.control)) return false;
+    const Control c = w->control(event.control);
+    if (c.hidden || c.disabled) return false;
+    if ((event.code == window_event::kMouseIn || event.code == window_event::kMouseOut) &&
+        c.kind != ControlKind::region) {
+      return false;
+    }
+  } else if (event.code == window_event::kAlertKey) {
+    if (!w->alerted(static_cast<int>(event.data))) return false;
+  } else if (event.code != window_event::kCloseRequest) {
+    return false;  // opening, closing for good and timers are the model's own
+  }
+  return post(w->thread(), event);
+}
+
+std::shared_ptr<Window> WindowSystem::user_target(int id, int control, bool for_text) const {
+  std::shared_ptr<Window> w = window(id);
+  if (w == nullptr || blocked(id) || !w->has_control(control)) return nullptr;
+  const Control c = w->control(control);
+  if (c.hidden || c.disabled || (for_text && c.read_only)) return nullptr;
+  return w;
+}
+
+bool WindowSystem::set_user_text(int id, int control, std::string text) {
+  std::shared_ptr<Window> w = user_target(id, control, true);
+  if (w == nullptr) return false;
+  w->set_text(control, std::move(text));
+  return true;
+}
+
+bool WindowSystem::set_user_checked(int id, int control, bool checked) {
+  std::shared_ptr<Window> w = user_target(id, control, false);
+  if (w == nullptr) return false;
+  const ControlKind kind = w->control(control).kind;
+  if (kind == ControlKind::radio && checked) {
+    w->choose_radio(control);
+  } else if (kind == ControlKind::check) {
+    w->set_checked(control, checked);
+  } else {
+    return false;  // a radio is never cleared by itself
+  }
+  return true;
+}
+
+bool WindowSystem::set_user_selection(int id, int control, int selection) {
+  std::shared_ptr<Window> w = user_target(id, control, false);
+  if (w == nullptr) return false;
+  const Control c = w->control(control);
+  if (c.kind != ControlKind::list && c.kind != ControlKind::combo) return false;
+  if (selection < 0 || selection > static_cast<int>(c.items.size())) return false;
+  w->set_selection(control, selection);
+  return true;
+}
+
+bool WindowSystem::set_user_focus(int id, int control) {
+  std::shared_ptr<Window> w = user_target(id, control, false);
+  if (w == nullptr || !w->set_focus(control)) return false;
+  return post_user_event(id, Event{window_event::kSelected, control, 0});
+}
+
+void WindowSystem::nudge_all() {
+  std::lock_guard lock(mutex_);
+  for (auto& [thread, ts] : threads_) {
+    ts.waiting = false;
+    ts.wake.notify_all();
+  }
+}
+
+bool WindowSystem::idle(int thread) const {
+  std::lock_guard lock(mutex_);
+  const ThreadState* ts = thread_state_locked(thread);
+  return ts != nullptr && ts->waiting && ts->queue != nullptr && ts->queue->size() == 0;
+}
+
+bool WindowSystem::wait_idle(int thread, std::chrono::milliseconds limit) const {
+  std::unique_lock lock(mutex_);
+  return idle_changed_.wait_for(lock, limit, [&] {
+    const ThreadState* ts = thread_state_locked(thread);
+    return ts != nullptr && ts->waiting && ts->queue != nullptr && ts->queue->size() == 0;
+  });
+}
+
+std::optional<Event> WindowSystem::next_event(const Window& window, std::int64_t& timer_origin_ms) {
+  std::unique_lock lock(mutex_);
+  ThreadState* ts = thread_state_locked(window.thread());
+  if (ts == nullptr || ts->queue == nullptr) {
+    throw std::logic_error("next_event: no window loop runs on this thread");
+  }
+  for (;;) {
+    // Taken under the lock together with the change of `waiting`, so that
+    // nobody sees the thread idle while it holds an event.
+    if (auto event = ts->queue->try_take()) {
+      ts->waiting = false;
+      return event;
+    }
+    if (ts->queue->closed()) {
+      ts->waiting = false;
+      return std::nullopt;
+    }
+    std::chrono::milliseconds pause = kLoopPoll;
+    if (const int period = window.timer(); period > 0) {
+      const std::int64_t now = platform::current_clock().milliseconds();
+      const std::int64_t due = timer_origin_ms + std::int64_t{period} * 10;
+      if (now >= due) {
+        timer_origin_ms = now;
+        ts->waiting = false;
+        return Event{window_event::kTimer, 0, 0};
+      }
+      pause = std::min(pause, std::chrono::milliseconds(std::max<std::int64_t>(1, due - now)));
+    }
+    if (!ts->waiting) {
+      ts->waiting = true;
+      idle_changed_.notify_all();
+    }
+    ts->wake.wait_for(lock, pause);
+  }
+}
+
+WindowSystem::LoopScope::LoopScope(WindowSystem& system) : system_(system), thread_(current_thread()) {
+  EventQueue& queue = current_thread_context().events();
+  std::lock_guard lock(system_.mutex_);
+  ThreadState& ts = system_.threads_[thread_];
+  ts.queue = &queue;
+  ++ts.loops;
+}
+
+WindowSystem::LoopScope::~LoopScope() {
+  {
+    std::lock_guard lock(system_.mutex_);
+    ThreadState* ts = system_.thread_state_locked(thread_);
+    if (ts == nullptr) return;
+    ts->waiting = false;
+    if (--ts->loops == 0) {
+      ts->queue = nullptr;
+      if (ts->windows.empty() && ts->blocks == 0) system_.threads_.erase(thread_);
+    }
+  }
+  system_.idle_changed_.notify_all();
+}
+
+WindowSystem::ThreadBlock::ThreadBlock(WindowSystem& system, int thread)
+    : system_(system), thread_(thread) {
+  std::vector<int> affected;
+  {
+    std::lock_guard lock(system_.mutex_);
+    ThreadState& ts = system_.threads_[thread_];
+    ++ts.blocks;
+    affected = ts.windows;
+  }
+  for (int id : affected) system_.window_changed(id);
+}
+
+WindowSystem::ThreadBlock::~ThreadBlock() {
+  std::vector<int> affected;
+  {
+    std::lock_guard lock(system_.mutex_);
+    ThreadState* ts = system_.thread_state_locked(thread_);
+    if (ts == nullptr) return;
+    --ts->blocks;
+    affected = ts->windows;
+    if (ts->windows.empty() && ts->loops == 0 && ts->blocks == 0) system_.threads_.erase(thread_);
+  }
+  for (int id : affected) system_.window_changed(id);
+}
+
+}  // namespace brenvik::runtime

@@ -1,0 +1,152 @@
+#pragma once
+// The window model: every open window, which thread owns it, the frame, the
+// attached front end, and the event plumbing of the window loops.
+//
+// Events go to a thread, and its innermost running loop (its newest window)
+// takes them. A window is blocked while a newer modal window of the same
+// thread is open or its thread waits on a message box; windows of other
+// threads are not affected. Front ends post user actions through
+// post_user_event, which refuses what a user could not have done (a blocked
+// window, a hidden or disabled control, a key that is not alerted).
+//
+// The system must outlive every thread that uses it.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "runtime/event_queue.h"
+#include "runtime/window.h"
+#include "runtime/window_frame.h"
+
+namespace brenvik::runtime {
+
+class FrontEnd;
+
+class WindowSystem {
+ public:
+  WindowSystem();
+  ~WindowSystem();
+  WindowSystem(const WindowSystem&) = delete;
+  WindowSystem& operator=(const WindowSystem&) = delete;
+
+  // One front end at a time; null detaches.
+  void attach(std::shared_ptr<FrontEnd> front_end);
+  std::shared_ptr<FrontEnd> front_end() const;
+
+  // Opens a window owned by the calling thread. Throws std::invalid_argument
+  // for bad controls and std::logic_error for a second frame.
+  std::shared_ptr<Window> open_window(WindowSpec spec);
+  // Idempotent; the window loop calls it when it ends.
+  void close_window(int window);
+
+  // Null once closed.
+  std::shared_ptr<Window> window(int window) const;
+  // 0 for a window that is not open.
+  int window_thread(int window) const;
+  // The thread's open windows, oldest first; its top window (0: none).
+  std::vector<int> windows_of(int thread) const;
+  int top_window(int thread) const;
+  bool blocked(int window) const;
+  // Throws std::out_of_range for a window that is not open. Taking the
+  // snapshot re-arms the window's change notice.
+  WindowSnapshot snapshot(int window) const;
+
+  Frame& frame() { return frame_; }
+
+  // A program's post to a thread (thread numbers as in threads.h); false
+  // when the thread has ended or was never started.
+  bool post(int thread, const Event& event);
+  // A user's action on a window, refused (false) as described above.
+  bool post_user_event(int window, const Event& event);
+  // The user's edits of a control, refused (false) on a blocked window or a
+  // hidden, disabled (or, for text, read-only) control. The text, tick or
+  // selection changes without an event: the front end posts the event that
+  // follows (accepted, new selection) itself.
+  bool set_user_text(int window, int control, std::string text);
+  // Ticks a check box; a radio is chosen (true) within its option group.
+  bool set_user_checked(int window, int control, bool checked);
+  // Also refused for a selection outside the items.
+  bool set_user_selection(int window, int control, int selection);
+  // The user moved the focus: refused for a control that cannot take it;
+  // posts a selected event for the control.
+  bool set_user_focus(int window, int control);
+  // Wakes every loop to look at its timer again (after a fake clock moved).
+  void nudge_all();
+
+  // Idle: the thread's loop waits on its queue and nothing is queued.
+  bool idle(int thread) const;
+  // False when the thread did not become idle within `limit`.
+  bool wait_idle(int thread, std::chrono::milliseconds limit) const;
+
+  // For the window loop, on the window's own thread: the next event for
+  // `window`, a timer event when its period passed since `timer_origin_ms`
+  // (which it then advances), nullopt when the thread's queue is closed.
+  std::optional<Event> next_event(const Window& window, std::int64_t& timer_origin_ms);
+
+  // Marks a running loop of the calling thread for the lifetime of the scope.
+  class LoopScope {
+   public:
+    explicit LoopScope(WindowSystem& system);
+    ~LoopScope();
+    LoopScope(const LoopScope&) = delete;
+    LoopScope& operator=(const LoopScope&) = delete;
+
+   private:
+    WindowSystem& system_;
+    int thread_;
+  };
+
+  // Blocks every window of `thread` for the lifetime of the scope (a
+  // message box or other blocking request is up).
+  class ThreadBlock {
+   public:
+    ThreadBlock(WindowSystem& system, int thread);
+    ~ThreadBlock();
+    ThreadBlock(const ThreadBlock&) = delete;
+    ThreadBlock& operator=(const ThreadBlock&) = delete;
+
+   private:
+    WindowSystem& system_;
+    int thread_;
+  };
+
+ private:
+  friend class Frame;
+  struct ThreadState {
+    std::vector<int> windows;  // open, oldest first
+    EventQueue* queue = nullptr;
+    int loops = 0;
+    int blocks = 0;
+    bool waiting = false;
+    std::condition_variable wake;
+  };
+
+  void window_changed(int window);
+  void frame_changed();
+  void frame_taken() const;
+  bool blocked_locked(int window) const;
+  // The window, when the user can work on its control now; else null.
+  std::shared_ptr<Window> user_target(int window, int control, bool for_text) const;
+  ThreadState* thread_state_locked(int thread) const;
+
+  mutable std::mutex mutex_;
+  mutable std::condition_variable idle_changed_;
+  std::shared_ptr<FrontEnd> front_end_;
+  std::map<int, std::shared_ptr<Window>> windows_;
+  mutable std::map<int, ThreadState> threads_;
+  mutable std::set<int> dirty_;  // changed since the front end's last snapshot
+  mutable bool frame_dirty_ = false;
+  int next_window_ = 1;
+  int frame_window_ = 0;  // the open frame window, 0 for none
+  Frame frame_;
+};
+
+}  // namespace brenvik::runtime
