@@ -170,8 +170,9 @@ PageTree& TableFile::load_page(PageNumber number) {
     mark_dirty(page);
     return *page.tree;
   }
-  const int size_class = size_class_of_page(header_, number);
-  if ((static_cast<std::uint32_t>(number) - header_.region_start[static_cast<std::size_t>(size_class)]) %
+  const TableFileHeader& regions = regions_in_move_ != nullptr ? *regions_in_move_ : header_;
+  const int size_class = size_class_of_page(regions, number);
+  if ((static_cast<std::uint32_t>(number) - regions.region_start[static_cast<std::size_t>(size_class)]) %
           static_cast<std::uint32_t>(size_class) !=
       0) {
     raise_engine_fault(status::kBlockOutsideRegions,
@@ -267,7 +268,19 @@ void TableFile::move_page(PageNumber from, PageNumber to, const TableFileHeader&
 }
 
 void TableFile::apply_moves(PageMoves& moves, const TableFileHeader& regions_before) {
-  for (const PageMove& move : moves) move_page(move.from, move.to, regions_before);
+  // Every page read while the moves are applied (the moved pages and the
+  // parents found on the way to them) is read by the regions before the step:
+  // a page that has moved is in memory under its new number, so anything read
+  // from the disk has not moved yet.
+  const TableFileHeader* outer = regions_in_move_;
+  regions_in_move_ = &regions_before;
+  try {
+    for (const PageMove& move : moves) move_page(move.from, move.to, regions_before);
+  } catch (...) {
+    regions_in_move_ = outer;
+    throw;
+  }
+  regions_in_move_ = outer;
   moves.clear();
 }
 

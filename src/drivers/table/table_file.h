@@ -150,6 +150,9 @@ class TableFile final : public PageStore {
   bool have_header_ = false;  // header_ came from the disk or was made for a new file
   PageNumber root_ = 0;     // follows the root page, temporary numbers included
   PageNumber temporary_counter_ = 0;
+  // While one placement step's moves are applied, pages not yet in memory
+  // still lie where the regions before that step put them.
+  const TableFileHeader* regions_in_move_ = nullptr;
   std::map<std::uint32_t, std::uint64_t> journal_map_;
   int mode_ = 0;
   bool shared_mode_ = false;
