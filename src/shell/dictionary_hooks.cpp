@@ -1,0 +1,8 @@
+#include "shell/dictionary_hooks.h"
+
+namespace brenvik::shell {
+
+void InitDictionary() {}
+void KillDictionary() {}
+
+}  // namespace brenvik::shell

@@ -1,0 +1,27 @@
+#include "shell/program.h"
+
+#include <atomic>
+
+#include "runtime/threads.h"
+#include "shell/program_main.h"
+
+namespace brenvik::shell {
+
+int run_program(runtime::WindowSystem& system) {
+  ProgramSetup setup;
+  setup.main.procedures = program_procedures();
+  std::atomic<bool> failed{false};
+  const int main_thread = runtime::start_thread([&] {
+    try {
+      ProgramMain(system, setup);
+    } catch (...) {
+      failed = true;
+      throw;  // the runtime reports it on the failing thread
+    }
+  });
+  runtime::join_thread(main_thread);
+  runtime::join_all_threads();
+  return failed ? 1 : 0;
+}
+
+}  // namespace brenvik::shell
