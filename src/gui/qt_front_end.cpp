@@ -1,0 +1,230 @@
+#include "gui/qt_front_end.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QObject>
+#include <QPointer>
+#include <mutex>
+#include <stdexcept>
+#include <utility>
+
+#include "gui/frame_view.h"
+#include "gui/message_box_view.h"
+#include "gui/text_codec.h"
+#include "gui/window_view.h"
+#include "runtime/window_event.h"
+#include "runtime/window_front_end.h"
+
+namespace brenvik::gui {
+namespace {
+
+// The close box of a child or dialog asks the window's thread; the window
+// goes when the model closes it.
+template <class Base>
+class ClosingByRequest final : public Base {
+ public:
+  template <class... Args>
+  explicit ClosingByRequest(std::function<void()> request, Args&&... args)
+      : Base(std::forward<Args>(args)...), request_(std::move(request)) {}
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    event->ignore();
+    request_();
+  }
+
+ private:
+  std::function<void()> request_;
+};
+
+}  // namespace
+
+// What the model talks to. It may be called on any thread and may outlive
+// the front end (the model keeps a reference); once cut off it drops what
+// it is told, and a dropped message box answers its default button.
+class QtFrontEnd::Bridge final : public runtime::FrontEnd {
+ public:
+  Bridge(QtFrontEnd* owner, QObject* context) : owner_(owner), context_(context) {}
+
+  void window_opened(int window) override { queue([window](QtFrontEnd& f) { f.opened(window); }); }
+  void window_changed(int window) override { queue([window](QtFrontEnd& f) { f.changed(window); }); }
+  void window_closed(int window) override { queue([window](QtFrontEnd& f) { f.closed(window); }); }
+  void frame_changed() override { queue([](QtFrontEnd& f) { f.frame_changed(); }); }
+  void show_message_box(const runtime::MessageBoxRequest& request,
+                        std::promise<unsigned> answer) override {
+    auto promise = std::make_shared<std::promise<unsigned>>(std::move(answer));
+    queue([request, promise](QtFrontEnd& f) { f.message_box(request, promise); });
+  }
+
+  void cut_off() {
+    std::lock_guard lock(mutex_);
+    owner_ = nullptr;
+    context_ = nullptr;
+  }
+
+ private:
+  void queue(std::function<void(QtFrontEnd&)> work) {
+    std::lock_guard lock(mutex_);
+    if (context_ == nullptr) return;
+    // A call still queued when the context goes is dropped with it.
+    QtFrontEnd* owner = owner_;
+    QMetaObject::invokeMethod(context_, [owner, work = std::move(work)] { work(*owner); },
+                              Qt::QueuedConnection);
+  }
+
+  std::mutex mutex_;
+  QtFrontEnd* owner_;
+  QObject* context_;
+};
+
+struct QtFrontEnd::Shown {
+  QPointer<QWidget> shell;  // the sub window or dialog; the area may delete a sub window first
+  QWidget* content = nullptr;
+  std::unique_ptr<WindowView> view;
+  ~Shown() { delete shell.data(); }
+};
+
+QtFrontEnd::QtFrontEnd(runtime::WindowSystem& system)
+    : system_(system), frame_(std::make_unique<FrameView>(system)),
+      context_(std::make_unique<QObject>()) {
+  bridge_ = std::make_shared<Bridge>(this, context_.get());
+  QObject::connect(qApp, &QApplication::focusChanged, context_.get(),
+                   [this](QWidget*, QWidget* now) { focus_moved(now); });
+  system_.attach(bridge_);
+  // What the model holds already (a front end attached late).
+  frame_changed();
+  if (const int frame = system_.frame().window(); frame != 0) opened(frame);
+}
+
+QtFrontEnd::~QtFrontEnd() {
+  if (system_.front_end() == bridge_) system_.attach(nullptr);
+  bridge_->cut_off();
+  context_.reset();  // drops what is still queued
+  for (QPointer<QWidget>& box : boxes_) delete box.data();
+  windows_.clear();
+  frame_.reset();
+}
+
+QWidget* QtFrontEnd::window_widget(int window) const {
+  if (window != 0 && window == frame_window_) return frame_.get();
+  auto it = windows_.find(window);
+  return it == windows_.end() ? nullptr : it->second->shell.data();
+}
+
+WindowView* QtFrontEnd::window_view(int window) const {
+  auto it = windows_.find(window);
+  return it == windows_.end() ? nullptr : it->second->view.get();
+}
+
+QWidget* QtFrontEnd::control_widget(int window, int control) const {
+  WindowView* view = window_view(window);
+  return view == nullptr ? nullptr : view->control_widget(control);
+}
+
+void QtFrontEnd::set_frame_closed_handler(std::function<void()> handler) {
+  frame_closed_ = std::move(handler);
+}
+
+void QtFrontEnd::opened(int window) {
+  if (window == frame_window_ || windows_.count(window) != 0) return changed(window);
+  runtime::WindowSnapshot s;
+  try {
+    s = system_.snapshot(window);
+  } catch (const std::out_of_range&) {
+    return;  // closed before the GUI thread came to it
+  }
+  if (s.kind == runtime::WindowKind::frame) {
+    frame_window_ = window;
+    frame_->apply_window(s);
+    frame_->show();
+    return;
+  }
+  auto shown = std::make_unique<Shown>();
+  const auto request_close = [this, window] {
+    system_.post_user_event(window, runtime::Event{runtime::window_event::kCloseRequest, 0, 0});
+  };
+  if (s.kind == runtime::WindowKind::child) {
+    auto* sub = new ClosingByRequest<QMdiSubWindow>(request_close);
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    shown->content = new QWidget;
+    sub->setWidget(shown->content);
+    sub->setProperty("brenvik_window", window);
+    frame_->mdi_area().addSubWindow(sub);
+    shown->shell = sub;
+  } else {
+    auto* dialog = new ClosingByRequest<QWidget>(request_close, frame_.get(), Qt::Dialog);
+    shown->content = dialog;
+    shown->shell = dialog;
+  }
+  shown->view = std::make_unique<WindowView>(system_, window, *shown->content);
+  shown->view->apply(s);
+  shown->shell->setWindowTitle(to_qt(s.title));
+  shown->content->setMinimumSize(shown->view->content_size());
+  shown->shell->adjustSize();
+  shown->shell->show();
+  windows_.emplace(window, std::move(shown));
+  // A child opened while the frame update ran is made active now.
+  if (s.kind == runtime::WindowKind::child) frame_changed();
+}
+
+void QtFrontEnd::changed(int window) {
+  runtime::WindowSnapshot s;
+  try {
+    s = system_.snapshot(window);
+  } catch (const std::out_of_range&) {
+    return;
+  }
+  if (window == frame_window_) {
+    frame_->apply_window(s);
+    return;
+  }
+  auto it = windows_.find(window);
+  if (it == windows_.end()) return opened(window);
+  Shown& shown = *it->second;
+  shown.view->apply(s);
+  shown.shell->setWindowTitle(to_qt(s.title));
+  shown.content->setMinimumSize(shown.view->content_size());
+}
+
+void QtFrontEnd::closed(int window) {
+  if (window != 0 && window == frame_window_) {
+    frame_window_ = 0;
+    frame_->hide();
+    if (frame_closed_) frame_closed_();
+    return;
+  }
+  windows_.erase(window);
+}
+
+void QtFrontEnd::frame_changed() {
+  const runtime::FrameSnapshot s = system_.frame().snapshot();
+  frame_->apply(s);
+  auto it = windows_.find(s.active_child);
+  if (it == windows_.end()) return;
+  auto* sub = qobject_cast<QMdiSubWindow*>(it->second->shell.data());
+  if (sub != nullptr && frame_->mdi_area().activeSubWindow() != sub) {
+    frame_->mdi_area().setActiveSubWindow(sub);
+  }
+}
+
+void QtFrontEnd::message_box(const runtime::MessageBoxRequest& request,
+                             std::shared_ptr<std::promise<unsigned>> answer) {
+  std::erase_if(boxes_, [](const QPointer<QWidget>& box) { return box.isNull(); });
+  QWidget* parent = frame_->isVisible() ? frame_.get() : nullptr;
+  boxes_.emplace_back(show_message_box(parent, request, std::move(answer)));
+}
+
+void QtFrontEnd::focus_moved(QWidget* now) {
+  for (QWidget* w = now; w != nullptr; w = w->parentWidget()) {
+    const QVariant control = w->property("brenvik_control");
+    if (!control.isValid()) continue;
+    if (WindowView* view = window_view(w->property("brenvik_window").toInt())) {
+      view->user_focus(control.toInt());
+    }
+    return;
+  }
+}
+
+}  // namespace brenvik::gui

@@ -1,0 +1,67 @@
+#pragma once
+// The widgets of one model window: a widget per control, placed in dialog
+// units, kept in step with the window's snapshots, and the user's work on
+// them handed to the model (the text, tick or selection first, then the
+// event for the window's thread). Lives on the GUI thread.
+
+#include <QWidget>
+#include <map>
+
+#include "gui/dialog_units.h"
+#include "runtime/window.h"
+#include "runtime/window_system.h"
+
+namespace brenvik::gui {
+
+class WindowView {
+ public:
+  // The controls go into `content`, which the caller owns and which must
+  // outlive the view's use.
+  WindowView(runtime::WindowSystem& system, int window, QWidget& content);
+  WindowView(const WindowView&) = delete;
+  WindowView& operator=(const WindowView&) = delete;
+
+  int window() const { return window_; }
+  // Brings the widgets to the snapshot: controls not seen before get their
+  // widget, properties that changed since the last snapshot are set.
+  void apply(const runtime::WindowSnapshot& snapshot);
+  // Sets every property from a fresh snapshot: after the model refused a
+  // user action, the widget shows what the model holds again.
+  void resync();
+  // While apply runs, the widgets' own signals are the model's doing, not
+  // the user's.
+  bool applying() const { return applying_; }
+
+  // Null for an unknown control.
+  QWidget* control_widget(int number) const;
+  // The control a widget shows (0 for none of this window's).
+  int control_of(const QWidget* widget) const;
+  // The pixel size that holds every control, with a margin.
+  QSize content_size() const;
+
+  // The user moved the focus to a widget of this window.
+  void user_focus(int control);
+
+ private:
+  struct Bound {
+    runtime::Control shown;
+    QWidget* widget = nullptr;
+  };
+
+  QWidget* make_widget(const runtime::Control& control);
+  void apply_control(Bound& bound, const runtime::Control& control, bool all);
+  void connect_user_actions(const runtime::Control& control, QWidget* widget);
+  void post(int code, int control);
+  void set_label_text(Bound& bound, const runtime::Control& control);
+
+  runtime::WindowSystem& system_;
+  const int window_;
+  QWidget& content_;
+  DialogUnits units_;
+  std::map<int, Bound> controls_;
+  std::vector<int> tab_order_;
+  int focus_shown_ = 0;
+  bool applying_ = false;
+};
+
+}  // namespace brenvik::gui
