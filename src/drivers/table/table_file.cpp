@@ -121,6 +121,39 @@ int TableFile::end_access() {
   return committed;
 }
 
+int TableFile::leave_read_state() {
+  int answer = 0;
+  if (read_state_) answer = end_access();
+  read_state_ = false;
+  return answer;
+}
+
+int TableFile::enter_read_state() {
+  if (in_transaction_) return 0;
+  const int answer = end_access();
+  read_state_ = true;
+  return answer;
+}
+
+std::uint32_t TableFile::begin_write() {
+  if (read_state_) raise_engine_fault(status::kWriteInReadState, "serial number in read state");
+  require_header(status::kHeaderUnreadableForWrite);
+  dirty_ = true;
+  return header_.next_serial();
+}
+
+// Between processes these become byte-range locks; within one file the
+// nesting count already gives the answers.
+int TableFile::take_lock(std::uint32_t /*number*/) {
+  ++lock_nesting_;
+  return 0;
+}
+
+bool TableFile::release_lock(std::uint32_t /*number*/) {
+  if (lock_nesting_ > 0) --lock_nesting_;
+  return lock_nesting_ == 0;
+}
+
 void TableFile::trim_cache() { cache_.trim(); }
 
 void TableFile::drop_cache() {

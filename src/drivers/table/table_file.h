@@ -30,6 +30,8 @@ inline constexpr int kHeaderUnreadableForCut = 1143;    // the header cannot be 
 inline constexpr int kMisdirectedPage = 1478;           // a page image names another home than its block
 inline constexpr int kMovedPageEmpty = 1891;            // a page to move has no entries to find its parent by
 inline constexpr int kMovedPageParentMissing = 1894;    // a moved page's separator is not in the tree
+inline constexpr int kWriteInReadState = 1163;          // a change was begun in read state
+inline constexpr int kHeaderUnreadableForWrite = 1164;  // the header cannot be read to begin a change
 }  // namespace status
 
 // The open's answer for a file whose header is damaged.
@@ -72,6 +74,22 @@ class TableFile final : public PageStore {
   // Ends an access: commits, forgets that the header was read under it, and
   // returns to read state. Answers the commit's error.
   int end_access();
+  // Access states around a change. leave_read_state ends a reader's access
+  // (answering its commit's error); the next header read then takes the
+  // writer's access. enter_read_state, outside a transaction, commits, ends
+  // the access and returns to read state, answering the commit's error.
+  int leave_read_state();
+  int enter_read_state();
+  // The next serial number (the source of table and record numbers) as the
+  // header counts it; the file must be out of read state. Marks the file
+  // changed.
+  std::uint32_t begin_write();
+  // Record and table locks: one byte per number between openers, and one
+  // nesting count per file, so that while one is held further holds only
+  // count. take_lock answers 0 or the system error of the lock;
+  // release_lock answers whether no hold remains.
+  int take_lock(std::uint32_t number);
+  bool release_lock(std::uint32_t number);
 
   // The page store the B-tree works through (page_store.h).
   //
@@ -162,6 +180,7 @@ class TableFile final : public PageStore {
   bool dirty_ = false;
   bool header_current_ = false;
   bool in_transaction_ = false;
+  int lock_nesting_ = 0;
 };
 
 }  // namespace brenvik::table
