@@ -4,6 +4,8 @@
 #include <string>
 
 #include "framework/request_bytes.h"
+#include "platform/program_dir.h"
+#include "runtime/locale_texts.h"
 #include "runtime/window_event.h"
 #include "shell/main_menu.h"
 #include "shell/payer_required.h"
@@ -107,6 +109,9 @@ void MainFrame::ApplyStartTexts() {
   frame.set_menu_text(menu_item::kAbout,
                       g.reseller_brand.load() != 0 ? "About &Quil ..." : "&About Norve ...");
   g.lookup_file_name.set("English.BQT");
+  // A missing or damaged locale file leaves the built-in English texts,
+  // which are what English.Env holds.
+  runtime::load_locale_file(platform::program_dir() + "English.Env");
 }
 
 HandlerResult MainFrame::TearDown() {

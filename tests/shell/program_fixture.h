@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/desktop_settings.h"
+#include "platform/program_dir.h"
 #include "runtime/threads.h"
 #include "runtime/window_event.h"
 #include "runtime/window_system.h"
@@ -63,10 +64,12 @@ class ProgramFixture : public ::testing::Test {
  protected:
   ProgramFixture() {
     reset_globals();
+    platform::set_program_dir(BRENVIK_DATA_DIR);
     setup.settings_file = sysdir.file("Brenvik15.INI");
     setup.desktop = &desktop;
   }
   ~ProgramFixture() override {
+    platform::set_program_dir("");
     if (main_thread != 0) {
       for (int tries = 0; tries < 100 && system.top_window(main_thread) != 0; ++tries) {
         system.post(main_thread, runtime::Event{runtime::window_event::kCloseRequest, 0, 0});

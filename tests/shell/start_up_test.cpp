@@ -6,6 +6,7 @@
 
 #include "platform/system_dirs.h"
 #include "program_fixture.h"
+#include "runtime/locale_texts.h"
 #include "runtime/settings_file.h"
 #include "shell/start_settings.h"
 
@@ -75,6 +76,8 @@ TEST_P(StartUp, GlobalsSettingsTitleAndMenus) {
   desktop.set_full_window_drag(c.drag_on);
   const std::string data_path = fill(c.data_path, data.path());
   if (c.data_dir_missing) front_end->answer_message_box("Data Directory Not Found", runtime::kButtonOk);
+  // A French session before must not carry over: the program starts in English.
+  ASSERT_EQ(runtime::load_locale_file(std::string(BRENVIK_DATA_DIR) + "French.Env"), 0);
   start();
 
   const ProgramGlobals& g = globals();
@@ -96,6 +99,7 @@ TEST_P(StartUp, GlobalsSettingsTitleAndMenus) {
   EXPECT_EQ(g.lookup_flags.load(), 22);
   EXPECT_EQ(g.lookup_file_name.get(), "English.BQT");
   EXPECT_EQ(g.help_file.get(), "V4Ezezi08.vev");
+  EXPECT_EQ(runtime::month_abbreviation(8), "Aug");
   EXPECT_EQ(desktop.full_window_drag(), false);
 
   EXPECT_EQ(front_end->window(frame_window).title, "T4E - 2015");
