@@ -68,6 +68,8 @@ class RecordBuilder {
     fault_line_ = line;
     detail_ = line_text(line) + text;
   }
+  // Only the first fault of a record is kept, so its text is made only then.
+  void note_invalid_byte(std::uint64_t line, std::uint8_t byte);
   std::uint64_t column() const { return column_; }
 
   // The record's columns are counted only when nothing else was wrong.
@@ -104,6 +106,10 @@ std::string invalid_byte_text(std::uint8_t byte) {
   return std::string("byte ") + hex + " is not valid in the file's character set";
 }
 
+void RecordBuilder::note_invalid_byte(std::uint64_t line, std::uint8_t byte) {
+  if (fault_ == Fault::kNone) note(Fault::kInvalidByte, line, invalid_byte_text(byte));
+}
+
 enum class State { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted, kAfterCr };
 
 }  // namespace
@@ -129,7 +135,7 @@ ReadResult CsvReader::read(std::uint64_t offset, std::uint64_t line) {
       }
       if (c == kEndOfBytes) {
         if (state == State::kAfterCr) {
-          record.note(Fault::kInvalidByte, line, invalid_byte_text('\r'));
+          record.note_invalid_byte(line, '\r');
           content = true;
         }
         result.next_offset = in.offset();
@@ -144,14 +150,14 @@ ReadResult CsvReader::read(std::uint64_t offset, std::uint64_t line) {
         return result;
       }
       const auto byte = static_cast<std::uint8_t>(c);
-      if (!is_valid_text_byte(byte, oem_)) record.note(Fault::kInvalidByte, line, invalid_byte_text(byte));
+      if (!is_valid_text_byte(byte, oem_)) record.note_invalid_byte(line, byte);
       if (state == State::kAfterCr) {
         if (byte == '\n') {
           ++line;
           break;
         }
         // A lone CR: kept as a character of the field, and reported.
-        record.note(Fault::kInvalidByte, line, invalid_byte_text('\r'));
+        record.note_invalid_byte(line, '\r');
         record.add('\r', line);
         content = true;
         state = State::kUnquoted;
