@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+
 #include "drivers/table/engine_fault.h"
 #include "drivers/table/open_mode.h"
 #include "platform/clock.h"
@@ -46,6 +48,8 @@ platform::FileShare share_of(int mode) {
   }
 }
 
+std::atomic<IoObserver*> io_observer{nullptr};
+
 bool whole_units(std::uint64_t offset, std::size_t size) {
   return offset % kCipherUnit == 0 && size % kCipherUnit == 0;
 }
@@ -61,6 +65,8 @@ PhysicalFile::PhysicalFile()
                                             kLockSlotCount)) {}
 
 PhysicalFile::~PhysicalFile() = default;
+
+void PhysicalFile::set_io_observer(IoObserver* observer) noexcept { io_observer.store(observer); }
 
 int PhysicalFile::open(const std::string& name, int mode) {
   (void)port_.close();
@@ -140,6 +146,9 @@ void PhysicalFile::write(std::uint64_t offset, std::span<std::byte> buffer) {
   if (!port_.is_open() || sticky_error_ != 0) return;
   encipher_units(offset, buffer);
   const platform::IoResult result = port_.write_at(offset, buffer);
+  if (IoObserver* observer = io_observer.load(); observer != nullptr && result.bytes != 0) {
+    observer->on_write(name_, offset, std::span<const std::byte>(buffer.data(), result.bytes));
+  }
   if (result.error) {
     sticky_error_ = platform::to_system_error_number(result.error);
   } else if (result.bytes != buffer.size()) {
@@ -152,13 +161,16 @@ int PhysicalFile::flush() {
   if (sticky_error_ != 0) return sticky_error_;
   if (!port_.is_open()) return 0;
   sticky_error_ = platform::to_system_error_number(port_.sync_data());
+  if (IoObserver* observer = io_observer.load(); observer != nullptr && sticky_error_ == 0) observer->on_flush(name_);
   return sticky_error_;
 }
 
 int PhysicalFile::truncate(std::uint64_t length) {
   if (sticky_error_ != 0) return sticky_error_;
   if (!port_.is_open()) return 0;
-  return platform::to_system_error_number(port_.truncate(length));
+  const int answer = platform::to_system_error_number(port_.truncate(length));
+  if (IoObserver* observer = io_observer.load(); observer != nullptr && answer == 0) observer->on_truncate(name_, length);
+  return answer;
 }
 
 std::uint64_t PhysicalFile::length() const {

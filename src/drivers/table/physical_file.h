@@ -26,6 +26,20 @@ inline constexpr int kSeekFailed = 2341;  // the offset cannot be reached
 // Reader slots for byte-range locks run 0 .. kLockSlotCount - 1.
 inline constexpr std::uint32_t kLockSlotCount = 1023;
 
+// Sees every change a PhysicalFile makes to the disk, in the order made, so a
+// test can replay any prefix of a commit onto the bytes the files started
+// with (a crash at that moment). It sees the bytes as they reach the disk
+// (enciphered when the file has a cipher), only what did reach it, and the
+// name the file was opened by. Calls come from the thread doing the I/O.
+class IoObserver {
+ public:
+  virtual ~IoObserver() = default;
+  virtual void on_write(const std::string& name, std::uint64_t offset, std::span<const std::byte> bytes) = 0;
+  // Everything written to `name` before is on the disk.
+  virtual void on_flush(const std::string& name) = 0;
+  virtual void on_truncate(const std::string& name, std::uint64_t length) = 0;
+};
+
 class PhysicalFile {
  public:
   // Closed, no cipher; the lock slot comes from the current clock.
@@ -90,6 +104,11 @@ class PhysicalFile {
   std::uint32_t lock_slot() const noexcept { return lock_slot_; }
   // Taken modulo kLockSlotCount.
   void set_lock_slot(std::uint32_t slot) noexcept { lock_slot_ = slot % kLockSlotCount; }
+
+  // Process-wide, for every PhysicalFile (a transaction writes files the
+  // caller never sees, such as its control files); null stops observing. The
+  // observer must outlive its installation.
+  static void set_io_observer(IoObserver* observer) noexcept;
 
   // For the byte-range locks that coordinate openers.
   const platform::FilePort& port() const noexcept { return port_; }

@@ -7,11 +7,10 @@
 #include "drivers/table/engine_fault.h"
 #include "drivers/table/open_mode.h"
 #include "drivers/table/page_image.h"
+#include "drivers/table/table_file_io.h"
 
 namespace brenvik::table {
 namespace {
-
-std::span<std::byte> as_io(Bytes& bytes) { return std::as_writable_bytes(std::span<std::uint8_t>(bytes)); }
 
 }  // namespace
 
@@ -32,6 +31,12 @@ void TableFile::set_mode(int mode) {
 int TableFile::open(const std::string& name, int mode) {
   usable_ = false;
   read_state_ = true;
+  dirty_ = false;
+  drop_cache();
+  forget_header();
+  access_ = Access::kNone;
+  commit_lock_held_ = false;
+  lock_nesting_ = 0;
   set_mode(mode);
   if (const int answer = physical_->open(name, mode_); answer != 0) return answer;
   if (read_header() != 0) {
@@ -39,6 +44,11 @@ int TableFile::open(const std::string& name, int mode) {
     physical_ = std::make_unique<PhysicalFile>();
     return kInvalidDataFile;
   }
+  // The open's access ends here: an opener between operations holds no
+  // access byte (the next access reads the header again, cheaply while the
+  // file is unchanged).
+  header_current_ = false;
+  release_access();
   usable_ = true;
   return 0;
 }
@@ -48,11 +58,31 @@ int TableFile::reopen(int mode) {
   const int current = mode_ & ~(open_mode::kCreate | open_mode::kCreateAlways);
   if (merged == current) return 0;
   set_mode(merged);
-  return physical_->reopen(merged);
+  if (const int answer = physical_->reopen(merged); answer != 0) return answer;
+  // The new handle holds none of the old one's locks: take back what this
+  // file holds.
+  const Access access = access_;
+  access_ = Access::kNone;
+  if (access != Access::kNone) (void)lock(access == Access::kReaderSlot ? LockKind::kReaderSlot : LockKind::kWriterByte, true);
+  access_ = access;
+  if (commit_lock_held_) (void)lock(LockKind::kCommitRegion, true);
+  if (locked_number_ != 0) (void)lock(LockKind::kWriterByte, false, locked_number_);
+  return 0;
 }
 
 int TableFile::close() {
   const int committed = end_access();
+  // A journal area left behind by this or an earlier commit goes; a pending
+  // journal never does (truncate() looks at offset 0 first).
+  int cut = 0;
+  if (committed == 0 && usable_) {
+    try {
+      cut = truncate();
+    } catch (const EngineFault&) {
+      cut = 0;  // an unreadable header is the next opener's to report
+    }
+  }
+  (void)cut;
   drop_cache();
   const int closed = physical_->close();
   usable_ = false;
@@ -66,92 +96,34 @@ int TableFile::remove() {
   return physical_->remove();
 }
 
+bool TableFile::writable() const noexcept { return (mode_ & open_mode::kAccessMask) != open_mode::kReadOnly; }
+
 int TableFile::truncate() {
-  if (in_transaction_) return 0;
-  if (read_header() != 0) raise_engine_fault(status::kHeaderUnreadableForCut, "header unreadable before truncation");
-  if (dirty_ || header_.journal_pending()) return 0;
-  return physical_->truncate(header_.end_of_data());
-}
-
-int TableFile::read_header() {
-  if (header_current_) return 0;
-  // Shared mode takes the access lock byte here (byte-range locks come with
-  // the locking layer); outside it nobody else changes the file once read.
-  header_current_ = true;
-  if (!shared_mode_ && have_header_) return 0;
-
-  Bytes image(kHeaderSize);
-  const std::size_t got = physical_->read(0, as_io(image));
-  if (got == 0) {
-    // A new file: its header lives in memory until the first commit.
-    if (!have_header_) {
-      header_ = TableFileHeader{};
-      root_ = 0;
-      temporary_counter_ = 0;
-      have_header_ = true;
+  if (in_transaction_ || dirty_ || !writable() || !physical_->is_open()) return 0;
+  // No writer may be putting a journal after the data, and no reader may be
+  // reading one, while the file is cut.
+  // Cutting only tidies, so it never waits: while another opener writes or
+  // reads, nothing is cut (the next close tries again).
+  const bool take_writer = shared_mode_ && access_ != Access::kWriterByte;
+  if (take_writer && lock(LockKind::kWriterByte, false) != 0) return 0;
+  const bool take_commit = (shared_mode_ || deny_write_mode_) && !commit_lock_held_;
+  if (take_commit) {
+    if (lock(LockKind::kCommitRegion, false) != 0) {
+      if (take_writer) (void)unlock(LockKind::kWriterByte);
+      return 0;
     }
-    return 0;
+    commit_lock_held_ = true;
   }
-  if (got < kHeaderSize) {
-    header_current_ = false;
-    return 1;
-  }
-  HeaderDecode decoded = decode_table_header(image);
-  if (!decoded.header) {
-    header_current_ = false;
-    return 1;
-  }
-  if (have_header_ && decoded.header->change_counter <= header_.change_counter) return 0;  // cache still valid
-  drop_cache();
-  header_ = *decoded.header;
-  root_ = header_.root_block;
-  temporary_counter_ = 0;
-  have_header_ = true;
-  // A pending journal is left alone here: the header at offset 0 still holds
-  // the state before that commit, which is what this file then shows.
-  // Recovery (replay into journal_map_ or copying home) belongs to the
-  // journaled commit.
-  return 0;
-}
-
-int TableFile::end_access() {
-  const int committed = commit();
-  header_current_ = false;
-  read_state_ = true;
-  return committed;
-}
-
-int TableFile::leave_read_state() {
+  TableFileHeader stored;
+  const HeaderRead read = read_stored_header(stored);
   int answer = 0;
-  if (read_state_) answer = end_access();
-  read_state_ = false;
+  if (read == HeaderRead::kOk && !stored.journal_pending() && physical_->length() > stored.end_of_data()) {
+    answer = physical_->truncate(stored.end_of_data());
+  }
+  if (take_commit) (void)commit_lock(false);
+  if (take_writer) (void)unlock(LockKind::kWriterByte);
+  if (read == HeaderRead::kBad) raise_engine_fault(status::kHeaderUnreadableForCut, "header unreadable before truncation");
   return answer;
-}
-
-int TableFile::enter_read_state() {
-  if (in_transaction_) return 0;
-  const int answer = end_access();
-  read_state_ = true;
-  return answer;
-}
-
-std::uint32_t TableFile::begin_write() {
-  if (read_state_) raise_engine_fault(status::kWriteInReadState, "serial number in read state");
-  require_header(status::kHeaderUnreadableForWrite);
-  dirty_ = true;
-  return header_.next_serial();
-}
-
-// Between processes these become byte-range locks; within one file the
-// nesting count already gives the answers.
-int TableFile::take_lock(std::uint32_t /*number*/) {
-  ++lock_nesting_;
-  return 0;
-}
-
-bool TableFile::release_lock(std::uint32_t /*number*/) {
-  if (lock_nesting_ > 0) --lock_nesting_;
-  return lock_nesting_ == 0;
 }
 
 void TableFile::trim_cache() { cache_.trim(); }
@@ -347,66 +319,37 @@ void TableFile::place_dirty_pages() {
   }
 }
 
-void TableFile::write_dirty_pages() {
-  while (CachedPage* page = cache_.first_dirty()) {
-    if (page->number < 0) throw std::logic_error("a page without a place reached the write pass");
-    PageImage& image = *page->pending_image;
-    if (!page->tree->is_leaf()) {
-      std::vector<std::uint32_t> children;
-      for (PageNumber child : page->tree->child_numbers()) {
-        if (child < 0) throw std::logic_error("a child without a place reached the write pass");
-        children.push_back(static_cast<std::uint32_t>(child));
-      }
-      rewrite_child_list(image.bytes, children);
+void TableFile::prepare_image(CachedPage& page) {
+  if (page.number < 0) throw std::logic_error("a page without a place reached the write pass");
+  if (!page.pending_image) page.pending_image = encode(page);
+  PageImage& image = *page.pending_image;
+  if (!page.tree->is_leaf()) {
+    std::vector<std::uint32_t> children;
+    for (PageNumber child : page.tree->child_numbers()) {
+      if (child < 0) throw std::logic_error("a child without a place reached the write pass");
+      children.push_back(static_cast<std::uint32_t>(child));
     }
-    const auto block = static_cast<std::uint32_t>(page->number);
-    set_page_home_block(image.bytes, block);
-    physical_->write(block_offset(block), as_io(image.bytes));
-    cache_.remove(*page);  // written home: it is read again when needed
+    rewrite_child_list(image.bytes, children);
   }
+  set_page_home_block(image.bytes, static_cast<std::uint32_t>(page.number));
 }
 
-int TableFile::commit() {
-  if (!dirty_) return 0;
-  if (!usable_) {
-    const int error = physical_->sticky_error();
-    abandon_changes();
-    return error;
-  }
-  try {
-    if (header_.change_counter == 0) root_page();  // a committed file always has a root
-    place_dirty_pages();
-    header_.change_counter += 1;
-    header_.root_block = root_ < 0 ? 0 : static_cast<std::uint32_t>(root_);
-    header_.journal_start = header_.journal_end = static_cast<std::uint32_t>(header_.end_of_data());
-    physical_->clear_sticky_error();
-    write_dirty_pages();
-    auto image = encode_table_header(header_);
-    Bytes header_bytes(image.begin(), image.end());
-    physical_->write(0, as_io(header_bytes));
-  } catch (...) {
-    // Whatever was decided in memory (places, counters) is not on the disk:
-    // start again from what is.
-    abandon_changes();
-    throw;
-  }
-  const int error = physical_->flush();
-  if (error != 0) {
-    abandon_changes();
-    return error;
-  }
-  dirty_ = false;
-  return 0;
+void TableFile::write_at(std::uint64_t offset, Bytes& bytes) { physical_->write(offset, as_io(bytes)); }
+
+void TableFile::write_header_at(std::uint64_t offset, const TableFileHeader& header) {
+  const auto image = encode_table_header(header);
+  Bytes bytes(image.begin(), image.end());
+  write_at(offset, bytes);
 }
 
-void TableFile::abandon_changes() {
-  dirty_ = false;
-  drop_cache();
+void TableFile::forget_header() {
   have_header_ = false;
   header_current_ = false;
   header_ = TableFileHeader{};
+  disk_header_.reset();
   root_ = 0;
   temporary_counter_ = 0;
+  phase_one_done_ = false;
 }
 
 }  // namespace brenvik::table

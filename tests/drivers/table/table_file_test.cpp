@@ -348,6 +348,7 @@ TEST_F(TableFileTest, ChangesOfAnotherOpenerDropTheCacheInSharedMode) {
   EXPECT_EQ(all_entries(reader), std::vector<PageEntry>{PageEntry{}});
   reader.end_access();
   EXPECT_EQ(all_entries(reader), std::vector<PageEntry>{PageEntry{}}) << "nothing changed: the cache stays";
+  reader.end_access();  // a commit waits for readers in the middle of an access
 
   const PageEntry added = PageEntry::from_parts(record_key(kTable, 2), Bytes{5, 6});
   {
