@@ -2,22 +2,33 @@
 
 #include "bqtcheck/journal_check.h"
 #include "bqtcheck/table_header.h"
+#include "bqtcheck/table_rules.h"
 #include "bqtcheck/tree_check.h"
 
 namespace brenvik::bqtcheck {
 
-std::vector<Problem> check_table_file(const std::string& path) {
+std::vector<Problem> check_table_file(const std::string& path) { return check_table_file(path, CheckOptions{}); }
+
+std::vector<Problem> check_table_file(const std::string& path, const CheckOptions& options) {
   std::string error;
   const auto source = FileSource::open(path, error);
   if (!source) return {Problem{Problem::Kind::io, "file", error}};
-  return check_table_source(*source);
+  return check_table_source(*source, options);
 }
 
 std::vector<Problem> check_table_bytes(std::span<const std::uint8_t> bytes) {
-  return check_table_source(BufferSource(bytes));
+  return check_table_bytes(bytes, CheckOptions{});
+}
+
+std::vector<Problem> check_table_bytes(std::span<const std::uint8_t> bytes, const CheckOptions& options) {
+  return check_table_source(BufferSource(bytes), options);
 }
 
 std::vector<Problem> check_table_source(const ByteSource& source) {
+  return check_table_source(source, CheckOptions{});
+}
+
+std::vector<Problem> check_table_source(const ByteSource& source, const CheckOptions& options) {
   std::vector<Problem> problems;
   const std::uint64_t size = source.size();
   if (size == 0) return problems;  // a new table file, written by its first commit
@@ -38,11 +49,19 @@ std::vector<Problem> check_table_source(const ByteSource& source) {
   if (!header_check.signature_ok) return problems;
 
   // The tree is walked only when the region tables can place its pages.
-  if (header_check.regions_ok && has_pages(header) && size_class_of_block(header, header.root_block)) {
-    check_tree(source, header, problems);
-  }
-  if (header_check.journal_bounds_ok && header.journal_start != header.journal_end) {
+  const bool walk = header_check.regions_ok && has_pages(header) && size_class_of_block(header, header.root_block);
+  std::vector<Entry> entries;
+  if (walk) check_tree(source, header, problems, &entries);
+  const bool journal_pending = header.journal_start != header.journal_end;
+  if (header_check.journal_bounds_ok && journal_pending) {
     check_journal(source, header, problems);
+  }
+  // The tables' rules read the entries in key order, which only a sound tree
+  // gives. While a journal is pending the pages at home may be partly
+  // overwritten by it (a crash between the two phases of a commit), so their
+  // entries need not agree with each other until the journal is played.
+  if (problems.empty() && walk && !journal_pending) {
+    check_table_rules(header, entries, options.table_rules, problems);
   }
   return problems;
 }

@@ -1,4 +1,5 @@
-// bqtcheck FILE...: checks table files and prints one line per problem.
+// bqtcheck [--tables | --structure] FILE...: checks table files and prints one
+// line per problem.
 // Exit status: 0 all sound, 1 a problem found, 2 usage or I/O error.
 
 #include <cstdio>
@@ -11,11 +12,26 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: bqtcheck FILE...\n"
+    "usage: bqtcheck [--tables | --structure] FILE...\n"
     "Checks table files (.BQT) read-only: header, size-class regions, every page\n"
     "reachable from the root (placement, packing, entries, canonical bytes, size\n"
     "estimate), the B-tree's levels, separators and key order, and the shape of a\n"
-    "pending journal. Prints one line per problem:\n"
+    "pending journal.\n"
+    "Then, when that is sound and no journal is pending, the tables' rules over\n"
+    "the entries in key order: every entry of a known kind and shape; every table\n"
+    "number named by a table name entry; a records count entry per table, equal\n"
+    "to its record entries, and each key's count equal to its key entries; key\n"
+    "entries of one key alike in length and naming stored records (below the\n"
+    "key's build marker); memo chunks of stored records, numbered 0, 1, 2, ...,\n"
+    "within 256 bytes (text) or 10240 (BLOB, +4 in the first chunk, whose length\n"
+    "must match the bytes stored); definition chunks numbered without gaps, at\n"
+    "most 512 bytes; collation entries of 1 + 1152 data bytes; the transaction\n"
+    "marker's number and name; the serial counter at or above every table and\n"
+    "record number used. A transaction control file passes as such.\n"
+    "  --tables     apply the tables' rules even to a file that holds no table\n"
+    "               name, count, definition or collation entry\n"
+    "  --structure  skip the tables' rules\n"
+    "Prints one line per problem:\n"
     "  bqtcheck: FILE: WHERE: WHAT\n"
     "Exit status: 0 when every file is sound, 1 when a problem was found,\n"
     "2 on a usage error or when a file cannot be read.\n";
@@ -24,6 +40,7 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
   std::vector<std::string> files;
+  brenvik::bqtcheck::CheckOptions options;
   bool options_done = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -33,6 +50,10 @@ int main(int argc, char** argv) {
     }
     if (!options_done && arg == "--") {
       options_done = true;
+    } else if (!options_done && arg == "--tables") {
+      options.table_rules = brenvik::bqtcheck::TableRules::always;
+    } else if (!options_done && arg == "--structure") {
+      options.table_rules = brenvik::bqtcheck::TableRules::never;
     } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
       std::fprintf(stderr, "bqtcheck: unknown option %s\n%s", arg.c_str(), kUsage);
       return 2;
@@ -48,7 +69,7 @@ int main(int argc, char** argv) {
   bool found_problem = false;
   bool io_error = false;
   for (const std::string& file : files) {
-    for (const auto& problem : brenvik::bqtcheck::check_table_file(file)) {
+    for (const auto& problem : brenvik::bqtcheck::check_table_file(file, options)) {
       const std::string line = brenvik::bqtcheck::format_problem(file, problem) + "\n";
       if (problem.kind == brenvik::bqtcheck::Problem::Kind::io) {
         io_error = true;

@@ -32,4 +32,16 @@ std::string describe_key(std::span<const std::uint8_t> key, std::size_t limit) {
   return text + "\"";
 }
 
+std::string hex_key(std::span<const std::uint8_t> key, std::size_t limit) {
+  if (key.empty()) return "(empty)";
+  std::string text;
+  for (std::size_t i = 0; i < key.size() && i < limit; ++i) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%02X", key[i]);
+    text += hex;
+  }
+  if (key.size() > limit) text += "...";
+  return text;
+}
+
 }  // namespace brenvik::bqtcheck

@@ -30,4 +30,8 @@ int compare_keys(std::span<const std::uint8_t> a, std::span<const std::uint8_t> 
 // `limit` bytes with "...".
 std::string describe_key(std::span<const std::uint8_t> key, std::size_t limit = 24);
 
+// A key in upper-case hex without separators ("00000005F300000007"), cut after
+// `limit` bytes with "..."; the empty key (the LowEntry) is "(empty)".
+std::string hex_key(std::span<const std::uint8_t> key, std::size_t limit = 32);
+
 }  // namespace brenvik::bqtcheck

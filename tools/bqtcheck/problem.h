@@ -8,10 +8,11 @@ namespace brenvik::bqtcheck {
 struct Problem {
   enum class Kind {
     format,  // the file's bytes break a rule of the format
+    table,   // the entries, sound as bytes, break a rule of the tables they hold
     io,      // the file could not be read at all (missing, unreadable, not a file)
   };
   Kind kind = Kind::format;
-  std::string where;  // "header", "block 7", "entry 3 of block 7", "journal", ...
+  std::string where;  // "header", "block 7", "entry 3 of block 7", "journal", "table 5, entry 00000005F3", ...
   std::string what;
 };
 

@@ -27,8 +27,9 @@ struct Parent {
 
 class TreeWalker {
  public:
-  TreeWalker(const ByteSource& source, const TableHeader& header, std::vector<Problem>& problems)
-      : source_(source), header_(header), problems_(problems) {}
+  TreeWalker(const ByteSource& source, const TableHeader& header, std::vector<Problem>& problems,
+             std::vector<Entry>* leaf_entries)
+      : source_(source), header_(header), problems_(problems), leaf_entries_(leaf_entries) {}
 
   void run() {
     const std::size_t before = problems_.size();
@@ -162,6 +163,7 @@ class TreeWalker {
     const auto last = entries.back().key();
     last_key_.emplace(last.begin(), last.end());
     last_leaf_ = block;
+    if (leaf_entries_) leaf_entries_->insert(leaf_entries_->end(), entries.begin(), entries.end());
   }
 
   // Pages are moved so that free space lies only between regions: after a
@@ -181,6 +183,7 @@ class TreeWalker {
   const ByteSource& source_;
   const TableHeader& header_;
   std::vector<Problem>& problems_;
+  std::vector<Entry>* leaf_entries_;
   std::set<std::uint32_t> visited_;
   std::array<std::uint64_t, kClassTableSize> pages_in_class_{};
   std::optional<std::vector<std::uint8_t>> last_key_;
@@ -190,8 +193,9 @@ class TreeWalker {
 
 }  // namespace
 
-void check_tree(const ByteSource& source, const TableHeader& header, std::vector<Problem>& problems) {
-  TreeWalker(source, header, problems).run();
+void check_tree(const ByteSource& source, const TableHeader& header, std::vector<Problem>& problems,
+                std::vector<Entry>* leaf_entries) {
+  TreeWalker(source, header, problems, leaf_entries).run();
 }
 
 }  // namespace brenvik::bqtcheck

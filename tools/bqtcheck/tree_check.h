@@ -6,12 +6,16 @@
 #include <vector>
 
 #include "bqtcheck/byte_source.h"
+#include "bqtcheck/page_entry.h"
 #include "bqtcheck/problem.h"
 #include "bqtcheck/table_header.h"
 
 namespace brenvik::bqtcheck {
 
 // `header` must have sound region tables and pages; problems are appended.
-void check_tree(const ByteSource& source, const TableHeader& header, std::vector<Problem>& problems);
+// With `leaf_entries`, every leaf entry is also appended to it in walk order
+// (key order when the walk found no problem).
+void check_tree(const ByteSource& source, const TableHeader& header, std::vector<Problem>& problems,
+                std::vector<Entry>* leaf_entries = nullptr);
 
 }  // namespace brenvik::bqtcheck

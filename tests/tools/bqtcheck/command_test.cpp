@@ -15,7 +15,7 @@ using namespace fixture;
 TEST(Command, HelpPrintsUsageAndExitsZero) {
   const CommandResult result = run_bqtcheck({"--help"});
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_NE(result.out.find("usage: bqtcheck FILE..."), std::string::npos);
+  EXPECT_NE(result.out.find("usage: bqtcheck [--tables | --structure] FILE..."), std::string::npos);
   EXPECT_EQ(result.err, "");
 }
 
