@@ -1,0 +1,35 @@
+#include "drivers/table_driver/driver_profile.h"
+
+#include <memory>
+#include <vector>
+
+#include "drivers/base/trace.h"
+#include "drivers/table/table_state.h"
+#include "drivers/table_driver/driver_operation.h"
+
+namespace brenvik::table_driver {
+
+const drivers::DriverProfile& table_profile() {
+  static const drivers::DriverProfile profile = [] {
+    drivers::DriverProfile p;
+    p.name = "BRISQUET";
+    p.registration = &table_registration();
+    // The base library's default limits are the table driver's; the table
+    // layer owns the blocks' extension slots.
+    table::install_table_extensions(p);
+    p.make_trace = drivers::make_trace_file;
+    return p;
+  }();
+  return profile;
+}
+
+const drivers::CapabilityLists& table_capabilities() {
+  static const drivers::CapabilityLists lists = [] {
+    std::vector<drivers::DriverOpcode> handled;
+    for (const HandlerEntry& entry : driver_handlers()) handled.push_back(entry.opcode);
+    return drivers::table_driver_capabilities(handled);
+  }();
+  return lists;
+}
+
+}  // namespace brenvik::table_driver

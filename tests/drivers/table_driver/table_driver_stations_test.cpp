@@ -1,0 +1,76 @@
+// Two stations on one table file, each a drvsh process: held records and
+// table locks as the other station meets them.
+
+#include <future>
+
+#include <gtest/gtest.h>
+
+#include "drvsh_station.h"
+#include "support/temp_dir.h"
+
+namespace brenvik::table_driver::testing {
+namespace {
+
+class TwoStations : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(first_.running());
+    ASSERT_TRUE(second_.running());
+    ASSERT_EQ(first_.ask("open shared.bqt"), "ok");
+    ASSERT_EQ(first_.ask("add 1 Smith 10.00"), "ok");
+    ASSERT_EQ(first_.ask("add 2 Jones 20.00"), "ok");
+    ASSERT_EQ(second_.ask("open shared.bqt"), "ok");
+  }
+  brenvik::testing::TempDir dir_;
+  DrvshStation first_{dir_.path()};
+  DrvshStation second_{dir_.path()};
+};
+
+TEST_F(TwoStations, AHeldRecordIsRefusedToTheOtherStation) {
+  ASSERT_EQ(first_.ask("hold 1"), "ok 1 Smith 10.00");
+  struct Case {
+    const char* command;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {"hold 1 0", 43},           // a held read gives up at once
+      {"put 1 Other 11.00", 5},   // PUT cannot lock the record
+      {"delete 1", 33},           // nor can DELETE
+      {"get 1", 0},               // a plain read is not refused
+      {"hold 2 0", 0},            // another record is free
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    EXPECT_EQ(answer_code(second_.ask(c.command)), c.code);
+  }
+  // Nothing the second station tried changed the record.
+  EXPECT_EQ(second_.ask("get 1"), "ok 1 Smith 10.00");
+  // Released, it is the second station's to change.
+  ASSERT_EQ(first_.ask("release"), "ok");
+  EXPECT_EQ(second_.ask("release"), "ok");
+  EXPECT_EQ(second_.ask("put 1 Other 11.00"), "ok");
+  EXPECT_EQ(first_.ask("get 1"), "ok 1 Other 11.00");
+}
+
+TEST_F(TwoStations, ALockedFileMakesTheTimedLockOfTheOtherAnswer32) {
+  ASSERT_EQ(first_.ask("lock"), "ok");
+  EXPECT_EQ(answer_code(second_.ask("lock 1")), 32);
+  ASSERT_EQ(first_.ask("unlock"), "ok");
+  EXPECT_EQ(second_.ask("lock 1"), "ok");
+  EXPECT_EQ(answer_code(first_.ask("lock 0")), 32);
+}
+
+TEST_F(TwoStations, AWaitingHoldGetsTheRecordOnceItIsReleased) {
+  ASSERT_EQ(first_.ask("hold 2"), "ok 2 Jones 20.00");
+  // The second station waits for it (up to 30 seconds) ...
+  DrvshStation* second = &second_;
+  auto waiting = std::async(std::launch::async, [second] { return second->ask("hold 2 30"); });
+  // ... until the first lets the record go.
+  ASSERT_EQ(first_.ask("sleep 50"), "ok");
+  ASSERT_EQ(first_.ask("release"), "ok");
+  ASSERT_EQ(waiting.wait_for(std::chrono::seconds(25)), std::future_status::ready);
+  EXPECT_EQ(waiting.get(), "ok 2 Jones 20.00");
+}
+
+}  // namespace
+}  // namespace brenvik::table_driver::testing

@@ -1,0 +1,104 @@
+// drvsh: exercises a table driver library the way the program reaches it,
+// one command a line on stdin, one answer line on stdout.
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "drvsh/drvsh_session.h"
+
+namespace {
+
+constexpr const char* kHelp = R"(usage: drvsh [--driver PATH] [--help]
+
+Reads one command a line from stdin and answers each with one line on
+stdout, starting "ok" (with the answer, if any) or "err CODE TEXT". The
+commands go through the program's file statements into the BRISQUET entry of
+the driver library (default: ../lib/libbqtdrv.so beside this program), on one
+record type: ID LONG, NAME STRING(20), AMOUNT DECIMAL(7,2); key KID on ID
+(unique, primary), key KNAME on NAME and ID (duplicates, no case).
+
+  open FILE [MODE]      open FILE (MODE in hex, default 42); created when missing
+  close                 close the file
+  add ID NAME AMOUNT    add a record
+  get ID                read by KID; prints "ok ID NAME AMOUNT"
+  put ID NAME AMOUNT    read record ID by KID, then write it with these values
+  delete ID             read record ID by KID, then delete it
+  set KID|KNAME [VALUE] key order from the start, or from VALUE
+  next, previous        read on in the order set; "err 33" at the end
+  records               prints "ok N"
+  hold ID [SECONDS]     read record ID by KID and hold it; waits up to
+                        SECONDS (default 1) for another holder
+  release               release the held record
+  lock [SECONDS]        lock the file; with SECONDS give up after them (32)
+  unlock                unlock the file
+  logout                start a transaction on the file
+  commit, rollback      end it
+  stream, flush         batch writes, and write them out
+  send TEXT             the driver's SEND; prints "ok ANSWER"
+  sleep MS              wait MS milliseconds
+  quit                  end (as does the end of the input)
+
+NAME is one word of at most 20 characters; AMOUNT has at most two places
+and is printed with two. Blank lines and lines starting with # are skipped.
+A line that cannot be parsed answers "err 78" and reaches no driver.
+)";
+
+std::string default_driver_path() {
+  char self[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return "libbqtdrv.so";
+  std::string path(self, static_cast<std::size_t>(n));
+  path.erase(path.find_last_of('/') + 1);
+  return path + "../lib/libbqtdrv.so";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string driver = default_driver_path();
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (arg == "--driver" && i + 1 < argc) {
+      driver = argv[++i];
+      continue;
+    }
+    std::fprintf(stderr, "drvsh: unknown argument %s (try --help)\n", arg.c_str());
+    return 2;
+  }
+  void* library = ::dlopen(driver.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    std::fprintf(stderr, "drvsh: cannot load %s: %s\n", driver.c_str(), ::dlerror());
+    return 1;
+  }
+  auto entry = reinterpret_cast<brenvik::runtime::DriverEntry>(::dlsym(library, "BRISQUET"));
+  if (entry == nullptr) {
+    std::fprintf(stderr, "drvsh: %s has no BRISQUET entry\n", driver.c_str());
+    return 1;
+  }
+  {
+    brenvik::drvsh::Session session(entry);
+    std::string line;
+    while (std::getline(std::cin, line)) {
+      bool quit = false;
+      const std::string answer = session.run_line(line, quit);
+      if (!answer.empty()) {
+        std::fputs(answer.c_str(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+      }
+      if (quit) break;
+    }
+  }
+  // The library stays loaded: its objects may still be torn down at exit.
+  return 0;
+}
