@@ -247,6 +247,12 @@ int commit_transaction() {
   return answer;
 }
 
+void forget_transaction_file(TableFile& file) {
+  TransactionState& s = state();
+  const std::lock_guard<std::mutex> guard(s.mutex);
+  std::erase(s.files, &file);
+}
+
 void rollback_transaction() {
   TransactionState& s = state();
   const std::lock_guard<std::mutex> guard(s.mutex);

@@ -60,6 +60,10 @@ int commit_transaction();
 // abandoned; commit locks are released; the list and the set are emptied.
 void rollback_transaction();
 
+// A file that is destroyed while in the transaction leaves it (its changes
+// die with it); the others stay in. Called by ~TableFile.
+void forget_transaction_file(TableFile& file);
+
 // The TCF option: one control file for every transaction; none restores the
 // default control files.
 void set_control_file_name(std::optional<std::string> name);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "drivers/table/engine_fault.h"
+#include "drivers/table/file_transaction.h"
 #include "drivers/table/open_mode.h"
 #include "drivers/table/page_image.h"
 #include "drivers/table/table_file_io.h"
@@ -17,6 +18,8 @@ namespace {
 TableFile::TableFile() : physical_(std::make_unique<PhysicalFile>()) {}
 
 TableFile::~TableFile() {
+  // The transaction list must never keep a pointer to a file that is gone.
+  if (in_transaction_) forget_transaction_file(*this);
   cache_.clear();
   physical_->close();
 }

@@ -166,6 +166,21 @@ TEST_F(TransactionTest, RollbackLeavesBothFilesAsTheyWere) {
   EXPECT_EQ(read_file_bytes(b_path_), b_bytes);
 }
 
+TEST_F(TransactionTest, AFileDestroyedInTheTransactionLeavesItAndTheOtherStillCommits) {
+  TableFile b;
+  {
+    TableFile a;
+    change_both(a, b, 4);
+  }  // a goes with its changes, still in the transaction
+  EXPECT_EQ(transaction_files(), std::vector<TableFile*>{&b});
+  ASSERT_EQ(commit_transaction(), 0);
+  ASSERT_EQ(b.close(), 0);
+  EXPECT_EQ(without_marker(recover(a_path_)), a_old_);
+  EXPECT_EQ(without_marker(recover(b_path_)), b_new_);
+  EXPECT_EQ(check_problems(a_path_), "");
+  EXPECT_EQ(check_problems(b_path_), "");
+}
+
 TEST_F(TransactionTest, AFailedPhaseOneOfTheSecondFileLeavesBothOld) {
   {
     TableFile a, b;
