@@ -105,6 +105,7 @@ int TableFile::commit_phase_one() {
   TableFileHeader commit_point = old;
   try {
     if (header_.change_counter == 0) root_page();  // a committed file always has a root
+    if (root_ < 0) mark_dirty(load_page(root_));    // made by a reader, so not yet dirty
     place_dirty_pages();
     const auto journal_start = static_cast<std::uint32_t>(std::max(header_.end_of_data(), old_end));
     header_.change_counter = old.change_counter + 1;

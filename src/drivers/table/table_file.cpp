@@ -175,7 +175,9 @@ PageTree& TableFile::load_page(PageNumber number) {
     tree->insert(PageEntry{});  // the LowEntry
     CachedPage& page = cache_.add(number);
     page.tree = std::move(tree);
-    mark_dirty(page);
+    // Only a change makes the empty root worth writing: a reader of a file
+    // never committed must leave it as it is.
+    if (!read_state_) mark_dirty(page);
     return *page.tree;
   }
   const TableFileHeader& regions = regions_in_move_ != nullptr ? *regions_in_move_ : header_;

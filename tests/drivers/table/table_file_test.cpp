@@ -61,6 +61,7 @@ class TableFileTest : public ::testing::Test {
   void make_empty_file() {
     TableFile file;
     ASSERT_EQ(file.open(path_, kCreateReadWrite), 0);
+    ASSERT_EQ(file.leave_read_state(), 0);
     file.root_page();
     ASSERT_EQ(file.close(), 0);
   }
@@ -82,7 +83,14 @@ TEST_F(TableFileTest, ANewFileGetsItsHeaderAndRootWhenCommitted) {
   EXPECT_TRUE(file.read_state());
   EXPECT_EQ(file.physical().length(), 0u) << "nothing is written before the first commit";
   EXPECT_LT(file.root_page(), 0) << "a root without a place yet";
-  EXPECT_TRUE(file.dirty());
+  EXPECT_FALSE(file.dirty()) << "a reader changes nothing";
+  ASSERT_EQ(file.close(), 0);
+  EXPECT_EQ(read_file_bytes(path_).size(), 0u);
+
+  ASSERT_EQ(file.open(path_, kReadWrite), 0);
+  ASSERT_EQ(file.leave_read_state(), 0);
+  EXPECT_LT(file.root_page(), 0);
+  EXPECT_TRUE(file.dirty()) << "a writer's first access makes the root";
   ASSERT_EQ(file.close(), 0);
   EXPECT_EQ(file.physical().is_open(), false);
 

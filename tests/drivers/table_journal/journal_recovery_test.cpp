@@ -276,3 +276,19 @@ TEST(JournalFirstCommit, ANewFileStoppedAfterPhaseOneOpensNewAndTornOpensEmpty) 
 
 }  // namespace
 }  // namespace brenvik::table
+
+namespace brenvik::table {
+namespace {
+
+TEST(NeverCommittedFile, ReadingItWritesNothing) {
+  brenvik::testing::TempDir tmp;
+  const std::string path = tmp.file("EMPTY.BQT");
+  write_file_bytes(path, Bytes{});
+  for (int mode : {kShared, kDenyWrite, kReadOnlyShared}) {
+    EXPECT_EQ(read_entries(path, mode), Entries{PageEntry{}}) << std::hex << mode;
+    EXPECT_TRUE(read_file_bytes(path).empty()) << "a read grew the file, mode " << std::hex << mode;
+  }
+}
+
+}  // namespace
+}  // namespace brenvik::table
