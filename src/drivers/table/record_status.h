@@ -12,4 +12,5 @@ inline constexpr int kMemoChunkOverflow = 2403;    // a memo's chunks exceed its
 inline constexpr int kCountOutOfRange = 2404;      // a count would go below 0 or past 0xFFFFFFFF
 inline constexpr int kBadCountEntry = 2405;        // a count entry whose data is not two words
 inline constexpr int kBadMemoChunk = 2406;         // a BLOB's first chunk too short for its length
+inline constexpr int kChangesAbandoned = 2407;     // a fault on another handle abandoned the file's changes
 }  // namespace brenvik::table::status

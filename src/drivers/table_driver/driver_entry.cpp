@@ -15,6 +15,7 @@
 #include "drivers/base/trace.h"
 #include "drivers/table/engine_error_exit.h"
 #include "drivers/table/engine_fault.h"
+#include "drivers/table/record_status.h"
 #include "drivers/table_driver/driver_hooks.h"
 #include "drivers/table_driver/driver_locks.h"
 #include "drivers/table_driver/driver_operation.h"
@@ -250,7 +251,12 @@ int run_steps(drivers::EntryCall& call, Operation& op, CallContext& context) {
     if (op.key != nullptr && drivers::key_block_for(*block, op.key->descriptor) != op.key) op.key = nullptr;
   }
 
-  // Step 12: the damage gate.
+  // Step 12: the damage gate. A fault inside a change made through another
+  // handle of the same file abandoned this one's changes too.
+  if (op.state->damage == 0) {
+    if (const table::TableState* table = op.table(); table != nullptr && table->damaged)
+      op.state->damage = table::status::kChangesAbandoned;
+  }
   if (op.state->damage != 0) {
     if (!damage_lets_through(opcode)) {
       context.detail = table::file_error_report(op.state->damage);
