@@ -72,6 +72,7 @@ enum class FileOperation : std::int32_t {
   SetProperty = 71,
   GetProperty = 72,
   Clear = 82,
+  BuildEvent = 84,
   SetPropertyKey = 85,
   GetPropertyKey = 86,
   Destroy = 104,

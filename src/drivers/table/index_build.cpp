@@ -127,6 +127,13 @@ std::uint32_t IndexBuild::trim_index_from(std::uint32_t start) {
 
 bool IndexBuild::report_progress() {
   if (request_.events == nullptr || (block_.state & drivers::file_state::kBuildInProgress) == 0) return true;
+  // The program runs meanwhile: another user of the file may commit it, or
+  // the table may be closed (which commits). The key must be able to stand
+  // as it is, its count and build marker saying how far the BUILD got.
+  if (const int rc = finish_index_batch(); rc != 0) {
+    answer_ = rc;
+    return false;
+  }
   block_.build_progress = build_percent(request_.pass, request_.passes, processed_, to_index_);
   switch (request_.events->progress(block_.build_progress)) {
     case BuildStep::go_on:

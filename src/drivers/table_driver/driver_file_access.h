@@ -29,7 +29,7 @@ bool pause_and_check(Operation& op);
 
 // COPY and RENAME of the whole physical file, the target popped from the
 // value stack. A table inside a file ("\!" in either name) is copied table
-// by table by the table layer, which this driver does not offer yet: 80.
+// by table instead (driver_table_copy.h); given one, this answers 80.
 int copy_or_rename_whole_file(Operation& op, bool rename);
 
 }  // namespace brenvik::table_driver

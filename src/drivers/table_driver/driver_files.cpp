@@ -1,5 +1,5 @@
 // File operations of the table driver: open and close, create and remove,
-// whole-file copy and rename, empty, locking, streaming and flushing, BYTES
+// copy and rename, empty, locking, streaming and flushing, BYTES
 // and NAME. The storage work is the table layer's (table_open.h); what is
 // decided here is the access and exclusive bits, the damage a close ends,
 // and the waits, which leave the driver between attempts.
@@ -18,6 +18,7 @@
 #include "drivers/table_driver/driver_handlers.h"
 #include "drivers/table_driver/driver_locks.h"
 #include "drivers/table_driver/driver_profile.h"
+#include "drivers/table_driver/driver_table_copy.h"
 #include "platform/clock.h"
 #include "runtime/error_codes.h"
 
@@ -105,8 +106,13 @@ int remove(Operation& op) {
   return table::remove_table(*op.block, op.state->options);
 }
 
-int copy(Operation& op) { return copy_or_rename_whole_file(op, false); }
-int rename(Operation& op) { return copy_or_rename_whole_file(op, true); }
+// A name with a table part copies that table; any other the whole file.
+int copy(Operation& op) {
+  return copies_table_wise(op) ? copy_or_rename_table(op, false) : copy_or_rename_whole_file(op, false);
+}
+int rename(Operation& op) {
+  return copies_table_wise(op) ? copy_or_rename_table(op, true) : copy_or_rename_whole_file(op, true);
+}
 
 int empty(Operation& op) {
   table::TableState* table = op.table();

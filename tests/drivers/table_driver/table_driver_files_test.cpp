@@ -381,14 +381,16 @@ TEST_F(EmployeeFile, BuildByEventsWaitsForBuildEventAndFullBuildLastsOneBuild) {
   EXPECT_EQ(error_code(), 0);
   EXPECT_EQ(runtime::file_get_property(fcb(), "29232"), "");
   EXPECT_EQ(runtime::file_records_key(fcb(), by_name()), 3);
-  // With the progress property the BUILD waits for its event.
+  // With the progress property the BUILD asks for its event; a program
+  // without windows is sent it at once (table_driver_build_events_test.cpp
+  // has the program that waits).
   runtime::file_set_property(fcb(), "29446", "5");
   runtime::file_build_key(fcb(), by_name());
   EXPECT_EQ(error_code(), 0);
-  EXPECT_EQ(block().pending_build_op, 6);
+  EXPECT_EQ(block().pending_build_op, 0);
+  EXPECT_EQ(block().state & (fs::kBuildByEvents | fs::kBuildInProgress), 0u);
   call(fcb(), 84);
   EXPECT_EQ(error_code(), 0);
-  EXPECT_EQ(block().pending_build_op, 0);
   EXPECT_EQ(runtime::file_records_key(fcb(), by_name()), 3);
 }
 
@@ -402,9 +404,10 @@ TEST_F(EmployeeFile, WholeFileCopyGivesAFileWithTheSameRecords) {
   runtime::file_open(copy->fcb(), kReadOnlyDenyNone);
   ASSERT_EQ(error_code(), 0);
   EXPECT_EQ(runtime::file_records(copy->fcb()), 4);
-  // A table inside a file is not copied whole.
+  // A table inside a file is copied table by table, the file left whole.
   runtime::file_copy(fcb(), file("OTHER") + "\\!T2");
-  EXPECT_EQ(error_code(), runtime::kUnsupportedFileDriverFunction);
+  EXPECT_EQ(error_code(), 0);
+  EXPECT_TRUE(std::filesystem::exists(file("OTHER.BQT")));
 }
 
 }  // namespace
