@@ -26,8 +26,10 @@ void PageCache::link_before(PageRingLink& head, PageRingLink& link) noexcept {
 }
 
 CachedPage* PageCache::find(PageNumber number) const {
-  for (const auto& page : chains_[chain_of(number)]) {
-    if (page->number == number) return page.get();
+  const Chain& chain = chains_[chain_of(number)];
+  const std::size_t n = chain.numbers.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (chain.numbers[i] == number) return chain.pages[i].get();
   }
   return nullptr;
 }
@@ -38,7 +40,10 @@ CachedPage& PageCache::add(PageNumber number) {
   page->number = number;
   page->created = clock_;
   CachedPage& ref = *page;
-  chains_[chain_of(number)].push_back(std::move(page));
+  Chain& chain = chains_[chain_of(number)];
+  chain.numbers.reserve(chain.numbers.size() + 1);
+  chain.pages.push_back(std::move(page));
+  chain.numbers.push_back(number);
   link_before(clean_ring_, ref);
   ++clean_count_;
   touch(ref);
@@ -65,10 +70,11 @@ void PageCache::mark_dirty(CachedPage& page) {
 
 std::unique_ptr<CachedPage> PageCache::take(CachedPage& page) {
   Chain& chain = chains_[chain_of(page.number)];
-  for (auto it = chain.begin(); it != chain.end(); ++it) {
-    if (it->get() == &page) {
-      std::unique_ptr<CachedPage> owned = std::move(*it);
-      chain.erase(it);
+  for (std::size_t i = 0; i < chain.pages.size(); ++i) {
+    if (chain.pages[i].get() == &page) {
+      std::unique_ptr<CachedPage> owned = std::move(chain.pages[i]);
+      chain.pages.erase(chain.pages.begin() + static_cast<std::ptrdiff_t>(i));
+      chain.numbers.erase(chain.numbers.begin() + static_cast<std::ptrdiff_t>(i));
       return owned;
     }
   }
@@ -81,7 +87,10 @@ void PageCache::renumber(CachedPage& page, PageNumber to) {
   std::unique_ptr<CachedPage> owned = take(page);
   owned->number = to;
   if (owned->tree) owned->tree->set_number(to);
-  chains_[chain_of(to)].push_back(std::move(owned));
+  Chain& chain = chains_[chain_of(to)];
+  chain.numbers.reserve(chain.numbers.size() + 1);
+  chain.pages.push_back(std::move(owned));
+  chain.numbers.push_back(to);
 }
 
 void PageCache::remove(CachedPage& page) {
@@ -95,7 +104,10 @@ void PageCache::remove(CachedPage& page) {
 }
 
 void PageCache::clear() {
-  for (Chain& chain : chains_) chain.clear();
+  for (Chain& chain : chains_) {
+    chain.pages.clear();
+    chain.numbers.clear();
+  }
   clean_ring_.prev = clean_ring_.next = &clean_ring_;
   dirty_ring_.prev = dirty_ring_.next = &dirty_ring_;
   clean_count_ = dirty_count_ = 0;

@@ -91,7 +91,13 @@ class PageCache {
   std::uint64_t clock() const noexcept { return clock_; }
 
  private:
-  using Chain = std::vector<std::unique_ptr<CachedPage>>;
+  // A chain keeps its pages' numbers beside the pages, so that a look-up
+  // scans one small array instead of visiting every page: a long transaction
+  // holds thousands of dirty pages in the 100 chains.
+  struct Chain {
+    std::vector<PageNumber> numbers;
+    std::vector<std::unique_ptr<CachedPage>> pages;
+  };
   static std::size_t chain_of(PageNumber number) noexcept;
   static void unlink(PageRingLink& link) noexcept;
   static void link_before(PageRingLink& head, PageRingLink& link) noexcept;

@@ -27,6 +27,67 @@ int compare_keys(ByteView a, ByteView b) noexcept {
   return a.size() < b.size() ? -1 : 1;
 }
 
+PageEntry::PageEntry(Bytes bytes, std::uint16_t key_length)
+    : owned_(std::move(bytes)),
+      data_(owned_.data()),
+      size_(static_cast<std::uint16_t>(owned_.size())),
+      key_length_(key_length) {}
+
+void PageEntry::own(ByteView bytes, std::uint16_t key_length) {
+  owned_.assign(bytes.begin(), bytes.end());
+  data_ = owned_.data();
+  size_ = static_cast<std::uint16_t>(owned_.size());
+  key_length_ = key_length;
+  borrowed_ = false;
+}
+
+PageEntry::PageEntry(const PageEntry& other) { own(other.bytes(), other.key_length_); }
+
+// A borrowed entry's bytes may not outlive the page that holds them, so a
+// move out of it takes a copy; an owned entry hands over its buffer.
+PageEntry::PageEntry(PageEntry&& other) noexcept {
+  if (other.borrowed()) {
+    own(other.bytes(), other.key_length_);
+  } else {
+    owned_ = std::move(other.owned_);
+    data_ = owned_.data();
+    size_ = static_cast<std::uint16_t>(owned_.size());
+    key_length_ = other.key_length_;
+  }
+  other.owned_.clear();
+  other.data_ = nullptr;
+  other.size_ = other.key_length_ = 0;
+  other.borrowed_ = false;
+}
+
+PageEntry& PageEntry::operator=(const PageEntry& other) {
+  if (this != &other) own(other.bytes(), other.key_length_);
+  return *this;
+}
+
+PageEntry& PageEntry::operator=(PageEntry&& other) noexcept {
+  if (this != &other) {
+    PageEntry taken(std::move(other));
+    owned_ = std::move(taken.owned_);
+    data_ = owned_.data();
+    size_ = taken.size_;
+    key_length_ = taken.key_length_;
+    borrowed_ = false;
+  }
+  return *this;
+}
+
+bool operator==(const PageEntry& a, const PageEntry& b) noexcept {
+  if (a.key_length_ != b.key_length_ || a.size_ != b.size_) return false;
+  return a.size_ == 0 || std::memcmp(a.data_, b.data_, a.size_) == 0;
+}
+
+void PageEntry::refuse_borrow(std::size_t total, std::size_t key_length) {
+  require_length(total);
+  (void)key_length;
+  throw std::invalid_argument("entry key length beyond its bytes");
+}
+
 PageEntry PageEntry::from_parts(ByteView key, ByteView data) {
   require_length(key.size() + data.size());
   Bytes bytes;

@@ -1,8 +1,12 @@
 #include "drivers/table/page_image.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "drivers/table/engine_fault.h"
 #include "drivers/table/run_length.h"
@@ -54,27 +58,64 @@ void serialise_entries(const std::vector<PageEntry>& entries, Bytes& out) {
   raise_engine_fault(status::kPageParseLength, "entry " + std::to_string(entry) + ": " + what);
 }
 
-// Parses `count` entries that must fill `body` exactly.
-std::vector<PageEntry> parse_entries(ByteView body, std::size_t count, bool interior) {
+// Whether b sorts strictly after a. Keys are short, mostly: a plain loop
+// beats a library call for them.
+bool sorts_after(ByteView a, ByteView b) noexcept {
+  const std::size_t n = std::min(a.size(), b.size());
+  if (n > 32) {
+    if (const int c = std::memcmp(a.data(), b.data(), n); c != 0) return c < 0;
+  } else {
+    for (std::size_t i = 0; i < n; ++i)
+      if (a[i] != b[i]) return a[i] < b[i];
+  }
+  return a.size() < b.size();
+}
+
+// Parses `count` entries that must fill `body` exactly. The entries are
+// written one after another into `page.storage`, and borrow from it.
+void parse_entries(ByteView body, std::size_t count, bool interior, TablePage& page) {
   // Every entry takes at least its flag byte; a count beyond that is damage,
   // found before anything is allocated for it.
   if (count > body.size()) {
     raise_engine_fault(status::kPageParseLength,
                        std::to_string(count) + " entries in " + std::to_string(body.size()) + " entry bytes");
   }
-  std::vector<PageEntry> entries;
-  entries.reserve(count);
+  struct Place {
+    std::size_t offset;
+    std::uint16_t total;
+    std::uint16_t key;
+  };
+  std::vector<Place> places;
+  places.reserve(count);
+  // Grown without zero-filling: every byte is written by a copy right after.
+  struct Buffer {
+    std::uint8_t* data = nullptr;
+    std::size_t size = 0, capacity = 0;
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
+    explicit Buffer(std::size_t initial) { grow(initial); }
+    ~Buffer() { std::free(data); }
+    void grow(std::size_t needed) {
+      const std::size_t want = std::max(needed, capacity * 2);
+      void* moved = std::realloc(data, want == 0 ? 1 : want);
+      if (moved == nullptr) throw std::bad_alloc();
+      data = static_cast<std::uint8_t*>(moved);
+      capacity = want;
+    }
+  };
+  // Entries share at most 63 leading bytes, so this is usually enough.
+  Buffer all(body.size() + count * 8);
   std::size_t pos = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    const PageEntry* prev = entries.empty() ? nullptr : &entries.back();
+    const Place* prev = places.empty() ? nullptr : &places.back();
     if (pos >= body.size()) parse_fault(i, "flag byte past the end");
     const std::uint8_t flag = body[pos++];
     if (prev == nullptr && (flag & (entry_flag::kTotalLength | entry_flag::kKeyLength)) !=
                                (entry_flag::kTotalLength | entry_flag::kKeyLength)) {
       raise_engine_fault(status::kMissingLength, "first entry without its total and key lengths");
     }
-    std::size_t total = prev ? prev->total_length() : 0;
-    std::size_t key = prev ? prev->key_length() : 0;
+    std::size_t total = prev ? prev->total : 0;
+    std::size_t key = prev ? prev->key : 0;
     if (flag & entry_flag::kTotalLength) {
       if (body.size() - pos < 2) parse_fault(i, "total length past the end");
       total = load_le16(body, pos);
@@ -91,7 +132,7 @@ std::vector<PageEntry> parse_entries(ByteView body, std::size_t count, bool inte
                          "entry " + std::to_string(i) + " of " + std::to_string(total) + " bytes");
     }
     if (key > total) parse_fault(i, "key length " + std::to_string(key) + " above total " + std::to_string(total));
-    const std::size_t prev_total = prev ? prev->total_length() : 0;
+    const std::size_t prev_total = prev ? prev->total : 0;
     if (shared > prev_total || shared > total) {
       parse_fault(i, "shares " + std::to_string(shared) + " bytes, but is " + std::to_string(total) +
                          " bytes after one of " + std::to_string(prev_total));
@@ -99,22 +140,35 @@ std::vector<PageEntry> parse_entries(ByteView body, std::size_t count, bool inte
     if (interior && key != total) parse_fault(i, "separator carries data");
     const std::size_t own = total - shared;
     if (body.size() - pos < own) parse_fault(i, "bytes past the end");
-    Bytes bytes;
-    bytes.reserve(total);
-    if (prev)
-      bytes.insert(bytes.end(), prev->bytes().begin(), prev->bytes().begin() + static_cast<std::ptrdiff_t>(shared));
-    bytes.insert(bytes.end(), body.begin() + static_cast<std::ptrdiff_t>(pos),
-                 body.begin() + static_cast<std::ptrdiff_t>(pos + own));
+    const std::size_t at = all.size;
+    if (at + total > all.capacity) all.grow(at + total);
+    all.size = at + total;
+    if (prev && shared != 0) std::memcpy(all.data + at, all.data + prev->offset, shared);
+    if (own != 0) std::memcpy(all.data + at + shared, body.data() + pos, own);
     pos += own;
-    PageEntry entry = PageEntry::from_bytes(std::move(bytes), key);
-    if (prev) require_ascending(*prev, entry, i);
-    entries.push_back(std::move(entry));
+    if (prev) {
+      // The shared leading bytes are equal: the order is decided after them.
+      const std::size_t same = std::min({shared, static_cast<std::size_t>(prev->key), key});
+      if (!sorts_after(ByteView(all.data + prev->offset + same, prev->key - same),
+                       ByteView(all.data + at + same, key - same))) {
+        raise_engine_fault(status::kDuplicateKey, "entry " + std::to_string(i) + " does not sort after the one before");
+      }
+    }
+    places.push_back({at, static_cast<std::uint16_t>(total), static_cast<std::uint16_t>(key)});
   }
   if (pos != body.size()) {
     raise_engine_fault(status::kPageParseLength,
                        "entries end at byte " + std::to_string(pos) + " of " + std::to_string(body.size()));
   }
-  return entries;
+  // The buffer is complete: it no longer moves, so the entries may point into it.
+  std::uint8_t* const bytes = std::exchange(all.data, nullptr);
+  std::shared_ptr<const std::uint8_t[]> storage(bytes, [](const std::uint8_t* p) {
+    std::free(const_cast<std::uint8_t*>(p));
+  });
+  page.entries.clear();
+  page.entries.reserve(count);
+  for (const Place& p : places) page.entries.emplace_back().borrow(ByteView(storage.get() + p.offset, p.total), p.key);
+  page.storage = std::move(storage);
 }
 
 }  // namespace
@@ -215,10 +269,10 @@ TablePage decode_page(ByteView image) {
   }
   ByteView stored_body = image.subspan(prefix, stored - prefix);
   if (stored == unpacked) {
-    page.entries = parse_entries(stored_body, count, interior);
+    parse_entries(stored_body, count, interior, page);
   } else {
     Bytes body = unpack_run_length(stored_body, unpacked - prefix);
-    page.entries = parse_entries(body, count, interior);
+    parse_entries(body, count, interior, page);
   }
   return page;
 }

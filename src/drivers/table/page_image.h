@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -50,9 +51,11 @@ inline constexpr std::uint8_t kSharedMask = 0x3F;
 struct TablePage {
   std::uint8_t level = 0;
   std::vector<PageEntry> entries;      // strictly ascending keys
+  // A decoded page's entries borrow their bytes from this one buffer.
   std::vector<std::uint32_t> children; // interior pages: one child block per entry; leaves: empty
   std::uint32_t size_estimate = kPageHeaderSize;
   std::uint32_t home_offset = 0;       // as read from an image; encode takes the block instead
+  std::shared_ptr<const std::uint8_t[]> storage;
 
   bool is_leaf() const { return level == 0; }
 };

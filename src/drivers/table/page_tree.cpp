@@ -40,22 +40,29 @@ PageTree::PageTree(PageNumber number, std::uint8_t level) : number_(number), lev
 PageTree::PageTree(PageNumber number, const TablePage& page) : number_(number), level_(page.level) {
   if (!page.is_leaf() && page.children.size() != page.entries.size())
     throw std::invalid_argument("interior page without one child per entry");
-  std::vector<TreeEntry*> nodes;
-  nodes.reserve(page.entries.size());
-  try {
-    for (std::size_t i = 0; i < page.entries.size(); ++i)
-      nodes.push_back(new TreeEntry(page.entries[i], page.is_leaf() ? 0 : page.children[i]));
-  } catch (...) {
-    for (TreeEntry* n : nodes) delete n;
-    throw;
+  // One allocation for all nodes; entries that borrow the decoded page's
+  // buffer keep borrowing it (the block holds it), others are copied.
+  auto block = std::make_shared<PageNodeBlock>(page.entries.size());
+  block->storage = page.storage;
+  const std::size_t count = page.entries.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    TreeEntry& n = block->nodes[i];
+    const PageEntry& e = page.entries[i];
+    if (e.borrowed() && page.storage) {
+      n.entry_.borrow(e.bytes(), e.key_length());
+    } else {
+      n.entry_ = e;
+    }
+    n.child_ = page.is_leaf() ? 0 : page.children[i];
+    n.pooled_ = true;
   }
   // Perfectly balanced: of n nodes the first n/2 form the left subtree.
   struct Builder {
-    std::vector<TreeEntry*>& nodes;
+    TreeEntry* nodes;
     TreeEntry* build(std::size_t lo, std::size_t hi, TreeEntry* parent) {
       if (lo >= hi) return nullptr;
       std::size_t mid = lo + (hi - lo) / 2;
-      TreeEntry* n = nodes[mid];
+      TreeEntry* n = &nodes[mid];
       n->parent_ = parent;
       n->left_ = build(lo, mid, n);
       n->right_ = build(mid + 1, hi, n);
@@ -63,13 +70,20 @@ PageTree::PageTree(PageNumber number, const TablePage& page) : number_(number), 
       return n;
     }
   };
-  root_ = Builder{nodes}.build(0, nodes.size(), nullptr);
+  root_ = Builder{block->nodes.get()}.build(0, count, nullptr);
+  if (count != 0) blocks_.push_back(std::move(block));
   size_estimate_ = page.size_estimate;
 }
 
 PageTree::~PageTree() {
   detach_cursors();
-  destroy(root_);
+  if (loose_nodes_ != 0) destroy(root_);
+}
+
+std::size_t PageTree::count_loose_nodes() const {
+  std::size_t n = 0;
+  for (const TreeEntry* e = first(); e; e = e->next()) n += e->pooled_ ? 0 : 1;
+  return n;
 }
 
 void PageTree::destroy(TreeEntry* node) {
@@ -82,7 +96,7 @@ void PageTree::destroy(TreeEntry* node) {
       node = l;
     } else {
       TreeEntry* r = node->right_;
-      delete node;
+      if (!node->pooled_) delete node;
       node = r;
     }
   }
@@ -222,6 +236,7 @@ TreeEntry* PageTree::insert(PageEntry entry, PageNumber child) {
   TreeEntry* node = fresh.get();
   root_ = insert_node(root_, node);
   fresh.release();
+  ++loose_nodes_;
   root_->parent_ = nullptr;
   size_estimate_ += grow;
   return node;
@@ -291,7 +306,10 @@ PageEntry PageTree::unlink(TreeEntry* x) {
 
   size_estimate_ -= std::min(size_estimate_ - kPageHeaderSize, entry_size(x->entry_));
   PageEntry out = std::move(x->entry_);
-  delete x;
+  if (!x->pooled_) {
+    delete x;
+    --loose_nodes_;
+  }
   return out;
 }
 
@@ -324,6 +342,10 @@ void PageTree::take_all(PageTree& empty_page) {
   empty_page.root_ = root_;
   empty_page.level_ = level_;
   empty_page.size_estimate_ = size_estimate_;
+  empty_page.blocks_ = std::move(blocks_);
+  blocks_.clear();
+  empty_page.loose_nodes_ = loose_nodes_;
+  loose_nodes_ = 0;
   root_ = nullptr;
   size_estimate_ = kPageHeaderSize;
 }
@@ -333,6 +355,7 @@ void PageTree::split_at_root(PageTree& empty_page) {
   if (count() < 2) raise_engine_fault(status::kSplitTooFewEntries, "split of a page with fewer than two entries");
   detach_cursors();
   empty_page.level_ = level_;
+  empty_page.blocks_ = blocks_;  // both halves may hold pooled nodes
   TreeEntry* n = root_;
   root_ = n->left_;
   empty_page.root_ = n->right_;
@@ -346,6 +369,8 @@ void PageTree::split_at_root(PageTree& empty_page) {
   side.root_->parent_ = nullptr;
   size_estimate_ = computed_estimate();
   empty_page.size_estimate_ = empty_page.computed_estimate();
+  loose_nodes_ = count_loose_nodes();
+  empty_page.loose_nodes_ = empty_page.count_loose_nodes();
 }
 
 bool PageTree::replace_bytes(PageEntry entry) {

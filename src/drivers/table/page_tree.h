@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,6 +46,8 @@ class TreeEntry {
 
  private:
   friend class PageTree;
+  friend struct PageNodeBlock;
+  TreeEntry() = default;
   TreeEntry(PageEntry entry, PageNumber child) : entry_(std::move(entry)), child_(child) {}
 
   TreeEntry* left_ = nullptr;
@@ -53,6 +56,16 @@ class TreeEntry {
   std::uint32_t size_ = 1;
   PageEntry entry_;
   PageNumber child_ = 0;
+  bool pooled_ = false;  // lives in a PageNodeBlock, not allocated on its own
+};
+
+// The nodes of a page read from the file, allocated together, and the buffer
+// their entries borrow. Pages that hold any of these nodes (a split hands
+// nodes to a new page) share the block, which goes with the last of them.
+struct PageNodeBlock {
+  explicit PageNodeBlock(std::size_t count) : nodes(new TreeEntry[count]) {}
+  std::unique_ptr<TreeEntry[]> nodes;
+  std::shared_ptr<const std::uint8_t[]> storage;
 };
 
 class PageTree {
@@ -131,6 +144,7 @@ class PageTree {
   void relink_up(TreeEntry* from);
   PageEntry unlink(TreeEntry* node);
   std::size_t computed_estimate() const;
+  std::size_t count_loose_nodes() const;
   void destroy(TreeEntry* node);
 
   PageNumber number_;
@@ -138,6 +152,10 @@ class PageTree {
   TreeEntry* root_ = nullptr;
   std::size_t size_estimate_ = kPageHeaderSize;
   std::vector<EntryCursor*> cursors_;
+  std::vector<std::shared_ptr<const PageNodeBlock>> blocks_;
+  // Nodes allocated one by one (inserted since the page was read); with none,
+  // freeing the page needs no walk over its nodes.
+  std::size_t loose_nodes_ = 0;
 };
 
 }  // namespace brenvik::table

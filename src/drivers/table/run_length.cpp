@@ -1,5 +1,6 @@
 #include "drivers/table/run_length.h"
 
+#include <cstring>
 #include <string>
 
 #include "drivers/table/engine_fault.h"
@@ -63,12 +64,14 @@ std::optional<Bytes> pack_run_length(ByteView body) {
 }
 
 Bytes unpack_run_length(ByteView packed, std::size_t unpacked_length) {
-  Bytes out;
-  out.reserve(unpacked_length);
+  // Sized once and filled by plain copies: a page unpacks in hundreds of
+  // segments, and growing the vector per segment cost more than the copies.
+  Bytes out(unpacked_length);
+  std::size_t done = 0;
   std::size_t pos = 0;
   bool ended_on_repeat = false;
-  while (out.size() < unpacked_length) {
-    const std::size_t expected = unpacked_length - out.size();
+  while (done < unpacked_length) {
+    const std::size_t expected = unpacked_length - done;
     const std::uint64_t literals = read_count(packed, pos, status::kLiteralCountTooLarge, "literal");
     if (literals > expected) {
       raise_engine_fault(status::kLiteralCountTooLarge, "literal count " + std::to_string(literals) + " with " +
@@ -78,24 +81,24 @@ Bytes unpack_run_length(ByteView packed, std::size_t unpacked_length) {
       raise_engine_fault(status::kLiteralCountTooLarge,
                          "literal bytes cut off at packed byte " + std::to_string(packed.size()));
     }
-    out.insert(out.end(), packed.begin() + static_cast<std::ptrdiff_t>(pos),
-               packed.begin() + static_cast<std::ptrdiff_t>(pos + literals));
+    if (literals != 0) std::memcpy(out.data() + done, packed.data() + pos, static_cast<std::size_t>(literals));
+    done += static_cast<std::size_t>(literals);
     pos += static_cast<std::size_t>(literals);
     ended_on_repeat = false;
-    if (out.size() == unpacked_length) break;
+    if (done == unpacked_length) break;
 
-    const std::size_t remaining = unpacked_length - out.size();
+    const std::size_t remaining = unpacked_length - done;
     const std::uint64_t repeats = read_count(packed, pos, status::kRepeatCountTooLarge, "repeat");
     if (repeats > remaining) {
       raise_engine_fault(status::kRepeatCountTooLarge, "repeat count " + std::to_string(repeats) + " with " +
                                                            std::to_string(remaining) + " bytes still expected");
     }
-    if (repeats > 0 && out.empty()) {
+    if (repeats > 0 && done == 0) {
       raise_engine_fault(status::kRepeatCountTooLarge, "repeat before any literal byte");
     }
     if (repeats > 0) {
-      const std::uint8_t last = out.back();  // a copy: insert may move the buffer
-      out.insert(out.end(), static_cast<std::size_t>(repeats), last);
+      std::memset(out.data() + done, out[done - 1], static_cast<std::size_t>(repeats));
+      done += static_cast<std::size_t>(repeats);
     }
     ended_on_repeat = true;
   }
