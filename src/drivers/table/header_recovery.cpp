@@ -48,16 +48,23 @@ JournalWalk walk_journal(PhysicalFile& file, const TableFileHeader& stored) {
 }  // namespace
 
 TableFile::HeaderRead TableFile::read_stored_header(TableFileHeader& out) {
-  Bytes image(kHeaderSize);
+  Bytes& image = header_read_buffer_;
+  image.resize(kHeaderSize);
   const std::size_t got = physical_->read(0, as_io(image));
   if (got == 0) return HeaderRead::kEmpty;
   if (got < kHeaderSize) return HeaderRead::kBad;
+  if (image == last_header_image_) {
+    out = last_header_decoded_;
+    return HeaderRead::kOk;
+  }
   // A first commit writes its pages before the header, so a crash inside it
   // leaves the header's place unwritten (zeros): a file never committed.
   if (std::all_of(image.begin(), image.end(), [](std::uint8_t b) { return b == 0; })) return HeaderRead::kEmpty;
   HeaderDecode decoded = decode_table_header(image);
   if (!decoded.header) return HeaderRead::kBad;
   out = *decoded.header;
+  last_header_image_ = image;
+  last_header_decoded_ = out;
   return HeaderRead::kOk;
 }
 

@@ -151,7 +151,8 @@ CachedPage& TableFile::load_uncached(PageNumber number, int size_class) {
   const auto home = static_cast<std::uint32_t>(block_offset(block));
   const auto journal_copy = journal_map_.find(home);
   const std::uint64_t at = journal_copy != journal_map_.end() ? journal_copy->second : home;
-  Bytes image(size_class_bytes(size_class));
+  Bytes& image = page_read_buffer_;
+  image.resize(size_class_bytes(size_class));
   physical_->read_exact(at, as_io(image));
   TablePage decoded = decode_page(image);
   if (decoded.home_offset != home) {

@@ -291,6 +291,12 @@ class TableFile final : public PageStore {
   LockPause lock_pause_;
   LockTrace lock_trace_;
   std::function<void(CommitStage)> commit_observer_;
+  // Every access reads the header at offset 0; while its bytes stay those
+  // last decoded, the decoded header is taken again without decoding.
+  Bytes header_read_buffer_;
+  Bytes last_header_image_;
+  TableFileHeader last_header_decoded_;
+  Bytes page_read_buffer_;  // reused by every page read
 };
 
 }  // namespace brenvik::table
