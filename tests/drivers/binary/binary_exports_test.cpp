@@ -1,40 +1,21 @@
 // libbindrv.so as a loader sees it: exactly the entry DOS and the
 // registration record Dos$DrvReg, and nothing of what is compiled into it.
 
-#include <dlfcn.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "drivers/base/registration_record.h"
-
-extern char** environ;
+#include "support/driver_library.h"
 
 namespace brenvik::binary::testing {
 namespace {
 
-class Library {
- public:
-  Library() : handle_(::dlopen(BINDRV_PATH, RTLD_NOW | RTLD_LOCAL)) {}
-  ~Library() {
-    if (handle_ != nullptr) ::dlclose(handle_);
-  }
-  void* handle() const { return handle_; }
-
- private:
-  void* handle_;
-};
-
 TEST(BinaryDriverExports, EntryAndRecordResolveAndNothingElse) {
-  Library library;
+  brenvik::testing::DriverLibrary library(BINDRV_PATH);
   ASSERT_NE(library.handle(), nullptr) << ::dlerror();
   EXPECT_NE(::dlsym(library.handle(), "DOS"), nullptr);
   const void* record = ::dlsym(library.handle(), "Dos$DrvReg");
@@ -50,47 +31,9 @@ TEST(BinaryDriverExports, EntryAndRecordResolveAndNothingElse) {
   }
 }
 
-// What nm prints for the library's dynamic symbol table, one name a line.
-std::set<std::string> defined_dynamic_symbols(bool& ran) {
-  ran = false;
-  int fds[2];
-  if (::pipe(fds) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  char nm[] = "nm";
-  char dynamic[] = "-D";
-  char defined[] = "--defined-only";
-  char format[] = "--format=posix";
-  std::string path = BINDRV_PATH;
-  char* argv[] = {nm, dynamic, defined, format, path.data(), nullptr};
-  pid_t pid = 0;
-  const int spawned = ::posix_spawnp(&pid, "nm", &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(fds[1]);
-  std::string output;
-  char chunk[4096];
-  ssize_t n = 0;
-  while ((n = ::read(fds[0], chunk, sizeof chunk)) > 0) output.append(chunk, static_cast<std::size_t>(n));
-  ::close(fds[0]);
-  if (spawned != 0) return {};
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ran = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  std::set<std::string> names;
-  std::istringstream lines(output);
-  std::string line;
-  while (std::getline(lines, line)) {
-    const std::string name = line.substr(0, line.find(' '));
-    if (!name.empty()) names.insert(name);
-  }
-  return names;
-}
-
 TEST(BinaryDriverExports, NmShowsExactlyTheTwoExports) {
   bool ran = false;
-  const std::set<std::string> names = defined_dynamic_symbols(ran);
+  const std::set<std::string> names = brenvik::testing::defined_dynamic_symbols(BINDRV_PATH, ran);
   if (!ran) GTEST_SKIP() << "nm is not available";
   EXPECT_EQ(names, (std::set<std::string>{"DOS", "Dos$DrvReg"}));
 }
