@@ -5,26 +5,13 @@
 #include "drivers/table/btree.h"
 #include "drivers/table/engine_fault.h"
 #include "drivers/table/entry_keys.h"
+#include "drivers/table/read_state_lift.h"
 #include "drivers/table/table_file.h"
 #include "drivers/table/table_file_io.h"
 #include "platform/system_error_number.h"
 
 namespace brenvik::table {
 namespace {
-
-// Lets the engine itself change entries of a file a caller left in read
-// state (the marker that goes with a commit).
-class ReadStateLift {
- public:
-  explicit ReadStateLift(TableFile& file) : file_(file), was_(file.read_state()) { file_.set_read_state(false); }
-  ~ReadStateLift() { file_.set_read_state(was_); }
-  ReadStateLift(const ReadStateLift&) = delete;
-  ReadStateLift& operator=(const ReadStateLift&) = delete;
-
- private:
-  TableFile& file_;
-  bool was_;
-};
 
 }  // namespace
 

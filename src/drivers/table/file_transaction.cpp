@@ -9,6 +9,7 @@
 #include "drivers/table/engine_fault.h"
 #include "drivers/table/entry_keys.h"
 #include "drivers/table/open_mode.h"
+#include "drivers/table/read_state_lift.h"
 #include "drivers/table/table_file.h"
 #include "drivers/table/transaction_check.h"
 #include "platform/clock.h"
@@ -54,19 +55,6 @@ Bytes number_key(std::uint32_t number) {
   store_le32(key, 0, number);
   return key;
 }
-
-// Lets the transaction put its marker into a file a caller left in read state.
-class ReadStateLift {
- public:
-  explicit ReadStateLift(TableFile& file) : file_(file), was_(file.read_state()) { file_.set_read_state(false); }
-  ~ReadStateLift() { file_.set_read_state(was_); }
-  ReadStateLift(const ReadStateLift&) = delete;
-  ReadStateLift& operator=(const ReadStateLift&) = delete;
-
- private:
-  TableFile& file_;
-  bool was_;
-};
 
 void put_marker(TableFile& file, std::uint32_t number, const std::string& control_text) {
   const ReadStateLift lift(file);
