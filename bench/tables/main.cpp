@@ -4,7 +4,6 @@
 // RATIO is ours divided by SQLite's (above 1: ours is faster).
 // --quick runs a tenth of each; --keep leaves the files in the work folder.
 
-#include <dlfcn.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include <random>
 #include <string>
 
+#include "runtime/driver_library.h"
 #include "tables/bench_stores.h"
 
 namespace {
@@ -71,16 +71,12 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  void* library = ::dlopen(driver.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    std::fprintf(stderr, "bench: cannot load %s: %s\n", driver.c_str(), ::dlerror());
+  const brenvik::runtime::DriverLoad load = brenvik::runtime::load_driver_entry(driver, "BRISQUET");
+  if (load.entry == nullptr) {
+    std::fprintf(stderr, "bench: %s\n", load.error.c_str());
     return 1;
   }
-  auto entry = reinterpret_cast<brenvik::runtime::DriverEntry>(::dlsym(library, "BRISQUET"));
-  if (entry == nullptr) {
-    std::fprintf(stderr, "bench: %s has no BRISQUET\n", driver.c_str());
-    return 1;
-  }
+  const brenvik::runtime::DriverEntry entry = load.entry;
   std::string dir = (std::filesystem::temp_directory_path() / "bench-tables-XXXXXX").string();
   if (::mkdtemp(dir.data()) == nullptr) return 1;
   int status = 0;

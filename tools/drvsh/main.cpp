@@ -1,7 +1,6 @@
 // drvsh: exercises a table driver library the way the program reaches it,
 // one command a line on stdin, one answer line on stdout.
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <climits>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "drvsh/drvsh_session.h"
+#include "runtime/driver_library.h"
 
 namespace {
 
@@ -75,16 +75,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "drvsh: unknown argument %s (try --help)\n", arg.c_str());
     return 2;
   }
-  void* library = ::dlopen(driver.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    std::fprintf(stderr, "drvsh: cannot load %s: %s\n", driver.c_str(), ::dlerror());
+  const brenvik::runtime::DriverLoad load = brenvik::runtime::load_driver_entry(driver, "BRISQUET");
+  if (load.entry == nullptr) {
+    std::fprintf(stderr, "drvsh: %s\n", load.error.c_str());
     return 1;
   }
-  auto entry = reinterpret_cast<brenvik::runtime::DriverEntry>(::dlsym(library, "BRISQUET"));
-  if (entry == nullptr) {
-    std::fprintf(stderr, "drvsh: %s has no BRISQUET entry\n", driver.c_str());
-    return 1;
-  }
+  const brenvik::runtime::DriverEntry entry = load.entry;
   {
     brenvik::drvsh::Session session(entry);
     std::string line;
