@@ -1,6 +1,7 @@
 #include "drivers/table/lock_regions.h"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 #include "drivers/table/engine_fault.h"
@@ -26,6 +27,12 @@ LockRange lock_range(LockKind kind, std::uint32_t number, std::uint32_t slot, in
 
 void sleep_lock_pause(std::chrono::milliseconds wait) { std::this_thread::sleep_for(wait); }
 
+namespace {
+std::atomic<DefaultLockPause> default_pause{nullptr};
+}  // namespace
+
+void set_default_lock_pause(DefaultLockPause pause) noexcept { default_pause.store(pause); }
+
 int lock_region(PhysicalFile& file, const LockRequest& request) {
   if (!file.is_open()) return 0;
   const auto mode = request.shared ? platform::LockMode::kShared : platform::LockMode::kExclusive;
@@ -41,6 +48,8 @@ int lock_region(PhysicalFile& file, const LockRequest& request) {
     if (!conflict || (!request.wait && attempt >= 3)) return number;
     if (request.pause != nullptr && *request.pause) {
       (*request.pause)(wait);
+    } else if (const DefaultLockPause pause = default_pause.load(); pause != nullptr) {
+      pause(wait);
     } else {
       sleep_lock_pause(wait);
     }

@@ -55,12 +55,18 @@ using LockTrace = std::function<void(const std::string&)>;
 
 void sleep_lock_pause(std::chrono::milliseconds wait);
 
+// The pause of every file that was given none of its own: the driver sets
+// one when it starts, so that the waits inside its own opens (CREATE,
+// REMOVE, a copy's target) release its lock too. Null: sleep_lock_pause.
+using DefaultLockPause = void (*)(std::chrono::milliseconds);
+void set_default_lock_pause(DefaultLockPause pause) noexcept;
+
 struct LockRequest {
   LockKind kind = LockKind::kWriterByte;
   std::uint32_t number = 0;  // record or table number, or 0
   bool wait = false;         // retry until obtained, else 3 attempts
   bool shared = false;       // a read-only handle's lock
-  const LockPause* pause = nullptr;  // null: sleep_lock_pause
+  const LockPause* pause = nullptr;  // null or empty: the default pause
   const LockTrace* trace = nullptr;
 };
 

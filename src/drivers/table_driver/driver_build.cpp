@@ -131,7 +131,6 @@ int build_all(Operation& op, bool pack, ProgramBuildEvents* events) {
   if (was_open && (block.access_mode & 0x03) != 2) return runtime::kAccessDenied;
   if (!was_open) {
     if (int rc = table::open_table(block, table::kBuildOpenMode, false, op.state->options)) return rc;
-    use_driver_pauses(op);
   }
   int answer = 0;
   if (op.state->options.full_build) {

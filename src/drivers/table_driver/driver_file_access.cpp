@@ -20,14 +20,6 @@ bool names_a_table(std::string_view name) { return table::table_separator_at(nam
 
 }  // namespace
 
-void use_driver_pauses(Operation& op) {
-  table::TableState* table = op.table();
-  if (table == nullptr || !table->attached()) return;
-  table->file->set_lock_pause([](std::chrono::milliseconds wait) {
-    pause_outside_driver(std::clamp(wait, std::chrono::milliseconds(1), std::chrono::milliseconds(10)));
-  });
-}
-
 bool held_by_another_opener(const std::string& path) {
   platform::FilePort probe;
   const std::error_code ec = probe.open(path, platform::FileAccess::kRead, platform::FileDisposition::kOpenExisting,

@@ -10,10 +10,6 @@
 
 namespace brenvik::table_driver {
 
-// The open table's file waits for byte-range locks with the driver's
-// pause: the section and read holds are given up around each sleep.
-void use_driver_pauses(Operation& op);
-
 // Whether another handle (of this process or another) has `path` open with
 // a share mode, as every table file opener does. A file that is missing or
 // cannot be probed is held by nobody.

@@ -69,7 +69,6 @@ int open(Operation& op) {
   if (!block.file_name || block.file_name->empty()) return runtime::kInvalidFilename;
   if ((mode & 0x03) == 1) return runtime::kAccessDenied;  // write only
   if (int rc = table::open_table(block, mode, false, op.state->options)) return rc;
-  use_driver_pauses(op);
   block.access_mode = static_cast<std::uint32_t>(mode);
   block.state = denies_writers(block.access_mode) ? (block.state | fs::kExclusive) : (block.state & ~fs::kExclusive);
   block.state = (mode & 0x03) != 0 ? (block.state | fs::kWriteAccess) : (block.state & ~fs::kWriteAccess);

@@ -34,11 +34,6 @@ class TargetFile {
     std::error_code ec;
     existed_ = stdfs::exists(path_, ec);
     opened_ = list_.open_shared(path_, kTargetMode);
-    if (opened_.answer == 0) {
-      opened_.file->set_lock_pause([](std::chrono::milliseconds wait) {
-        pause_outside_driver(std::clamp(wait, std::chrono::milliseconds(1), std::chrono::milliseconds(10)));
-      });
-    }
   }
   ~TargetFile() { (void)release(); }
   TargetFile(const TargetFile&) = delete;
