@@ -17,9 +17,4 @@ namespace brenvik::text {
 std::int32_t text_entry(std::int32_t opcode, runtime::FileControlBlock* file,
                           const runtime::ArgumentSlot* args) noexcept;
 
-// Whether the operation pops a first and a second string, and pushes a result.
-bool pops_first_string(std::int32_t opcode);
-bool pops_second_string(std::int32_t opcode);
-bool pushes_result_string(std::int32_t opcode);
-
 }  // namespace brenvik::text
