@@ -1,6 +1,7 @@
 #include <array>
 
 #include "drivers/binary/binary_handlers.h"
+#include "drivers/flatfile/flat_file_file_handlers.h"
 
 namespace brenvik::binary {
 namespace {
@@ -10,13 +11,13 @@ using Op = drivers::DriverOpcode;
 constexpr std::array kDriverHandlers = {
     HandlerEntry{Op::OPEN, files::open},
     HandlerEntry{Op::SHARE, files::open},
-    HandlerEntry{Op::CLOSE, files::close},
-    HandlerEntry{Op::CREATE, files::create},
-    HandlerEntry{Op::EMPTY, files::empty},
-    HandlerEntry{Op::REMOVE, files::remove},
-    HandlerEntry{Op::COPY, files::copy},
-    HandlerEntry{Op::RENAME, files::rename},
-    HandlerEntry{Op::FLUSH, files::flush},
+    HandlerEntry{Op::CLOSE, flatfile::file_handlers::close<Operation>},
+    HandlerEntry{Op::CREATE, flatfile::file_handlers::create<Operation>},
+    HandlerEntry{Op::EMPTY, flatfile::file_handlers::empty<Operation>},
+    HandlerEntry{Op::REMOVE, flatfile::file_handlers::remove<Operation>},
+    HandlerEntry{Op::COPY, flatfile::file_handlers::copy<Operation>},
+    HandlerEntry{Op::RENAME, flatfile::file_handlers::rename<Operation>},
+    HandlerEntry{Op::FLUSH, flatfile::file_handlers::flush<Operation>},
     HandlerEntry{Op::SETfile, records::set},
     HandlerEntry{Op::SETfileptr, records::set_pointer},
     HandlerEntry{Op::RESETfile, records::reset},
@@ -37,16 +38,16 @@ constexpr std::array kDriverHandlers = {
     HandlerEntry{Op::PUT, records::put},
     HandlerEntry{Op::PUTfileptr, records::put_pointer},
     HandlerEntry{Op::PUTfileptrlen, records::put_pointer_length},
-    HandlerEntry{Op::LOCKfile, files::lock},
-    HandlerEntry{Op::LOCKfilesec, files::lock_seconds},
-    HandlerEntry{Op::UNLOCK, files::unlock},
-    HandlerEntry{Op::NAME, files::name},
+    HandlerEntry{Op::LOCKfile, flatfile::file_handlers::lock<Operation>},
+    HandlerEntry{Op::LOCKfilesec, flatfile::file_handlers::lock_seconds<Operation>},
+    HandlerEntry{Op::UNLOCK, flatfile::file_handlers::unlock<Operation>},
+    HandlerEntry{Op::NAME, flatfile::file_handlers::name<Operation>},
     HandlerEntry{Op::SEND, files::send},
-    HandlerEntry{Op::SET_PROPERTY, files::set_property},
+    HandlerEntry{Op::SET_PROPERTY, flatfile::file_handlers::set_property<Operation>},
     HandlerEntry{Op::GET_PROPERTY, files::get_property},
-    HandlerEntry{Op::GETSTATE, files::get_state},
-    HandlerEntry{Op::RESTORESTATE, files::restore_state},
-    HandlerEntry{Op::FREESTATE, files::free_state},
+    HandlerEntry{Op::GETSTATE, flatfile::file_handlers::get_state<Operation>},
+    HandlerEntry{Op::RESTORESTATE, flatfile::file_handlers::restore_state<Operation>},
+    HandlerEntry{Op::FREESTATE, flatfile::file_handlers::free_state<Operation>},
 };
 
 constexpr std::array kFrameHandlers = {

@@ -27,23 +27,8 @@ int put_pointer_length(Operation& op);  // PUTfileptrlen
 
 namespace files {
 int open(Operation& op);           // OPEN, SHARE
-int close(Operation& op);          // CLOSE
-int create(Operation& op);         // CREATE
-int empty(Operation& op);          // EMPTY
-int remove(Operation& op);         // REMOVE
-int copy(Operation& op);           // COPY
-int rename(Operation& op);         // RENAME
-int flush(Operation& op);          // FLUSH
-int lock(Operation& op);           // LOCKfile
-int lock_seconds(Operation& op);   // LOCKfilesec
-int unlock(Operation& op);         // UNLOCK
-int name(Operation& op);           // NAME
 int send(Operation& op);           // SEND
-int set_property(Operation& op);   // SET_PROPERTY
 int get_property(Operation& op);   // GET_PROPERTY
-int get_state(Operation& op);      // GETSTATE
-int restore_state(Operation& op);  // RESTORESTATE
-int free_state(Operation& op);     // FREESTATE
 }  // namespace files
 
 namespace frame {

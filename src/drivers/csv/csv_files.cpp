@@ -7,6 +7,7 @@
 #include "drivers/base/file_state.h"
 #include "drivers/csv/csv_handlers.h"
 #include "drivers/csv/csv_profile.h"
+#include "drivers/flatfile/flat_file_file_handlers.h"
 #include "drivers/flatfile/flat_file_open.h"
 #include "drivers/flatfile/flat_file_open_mode.h"
 #include "drivers/flatfile/flat_file_whole_file.h"
@@ -15,10 +16,7 @@ namespace brenvik::csv::files {
 namespace {
 
 namespace fs = drivers::file_state;
-
-// Deny all, deny write and deny read keep others from writing while the
-// file is open: the file counts as exclusive.
-bool denies_writers(std::uint32_t mode) { return (mode & 0x30) != 0; }
+using flatfile::file_handlers::denies_writers;
 
 }  // namespace
 
