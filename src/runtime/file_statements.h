@@ -21,6 +21,13 @@
 
 namespace brenvik::runtime {
 
+// An open-mode bit beyond access (bits 0-1) and sharing (bits 4-6): a file
+// (or table) that is missing is created, one that exists is opened as it
+// stands, in one step that another opener cannot split. Needs the create
+// attribute (54 without it). A driver that does not know the bit answers as
+// a plain open does, so the caller falls back on CREATE then OPEN.
+inline constexpr std::int32_t kOpenCreateWhenMissing = 0x400;
+
 // Fill values of CLEAR.
 inline constexpr std::int32_t kClearBlank = 0;    // blanks and zeros
 inline constexpr std::int32_t kClearLowest = -1;  // each field's lowest value

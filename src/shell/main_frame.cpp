@@ -9,10 +9,14 @@
 #include "runtime/window_event.h"
 #include "shell/main_menu.h"
 #include "shell/payer_required.h"
-#include "shell/program_globals.h"
+#include "dictionary/program_globals.h"
 #include "shell/start_settings.h"
 
 namespace brenvik::shell {
+
+using dictionary::globals;
+using dictionary::ProgramGlobals;
+using dictionary::reset_globals;
 
 namespace ev = runtime::window_event;
 using framework::HandlerResult;
@@ -72,6 +76,7 @@ HandlerResult MainFrame::SetUp() {
   AddPart(toolbar_);
   framework::set_thread_request(framework::kNoRequest);
   framework::set_thread_response(framework::kNoResponse);
+  users_.emplace();
 
   DefineFrame();
   runtime::WindowSpec spec;
@@ -85,6 +90,8 @@ HandlerResult MainFrame::SetUp() {
   LoadDefaultRegion();
   LoadPreviewOptions();
   ApplyStartTexts();
+  users_->MakeOnlyOperatorCurrent();
+  users_->Close();
 
   placement_ = settings_.RestoreWindowPlacement(kFrameName);
   BindHelp(kHelpFile, kHelpPage);
@@ -115,6 +122,7 @@ void MainFrame::ApplyStartTexts() {
 }
 
 HandlerResult MainFrame::TearDown() {
+  if (users_) users_->Close();
   if (placement_) settings_.SaveWindowPlacement(kFrameName, *placement_);
   BindHelp("", "");
   return WindowController::TearDown();

@@ -15,6 +15,7 @@
 #include "framework/settings_file.h"
 #include "framework/toolbar.h"
 #include "framework/window_controller.h"
+#include "shell/operator_at_start.h"
 #include "shell/procedures.h"
 
 namespace brenvik::shell {
@@ -46,6 +47,7 @@ class MainFrame final : public framework::WindowController {
   const MainOptions& options_;
   framework::Toolbar toolbar_;
   std::optional<framework::WindowPlacement> placement_;
+  std::optional<UsersAtStart> users_;
 };
 
 // Runs the frame on the calling thread until it closes.

@@ -1,8 +1,12 @@
 #include "shell/payer_required.h"
 
-#include "shell/program_globals.h"
+#include "dictionary/program_globals.h"
 
 namespace brenvik::shell {
+
+using dictionary::globals;
+using dictionary::ProgramGlobals;
+using dictionary::reset_globals;
 
 runtime::MessageBoxRequest PayerRequiredRequest() {
   runtime::MessageBoxRequest request;

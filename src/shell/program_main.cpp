@@ -4,9 +4,13 @@
 #include "framework/settings_file.h"
 #include "shell/dictionary_hooks.h"
 #include "shell/message_lists.h"
-#include "shell/program_globals.h"
+#include "dictionary/program_globals.h"
 
 namespace brenvik::shell {
+
+using dictionary::globals;
+using dictionary::ProgramGlobals;
+using dictionary::reset_globals;
 namespace {
 
 // Puts the drag setting back however the run ends.
@@ -73,6 +77,8 @@ void ProgramMain(runtime::WindowSystem& system, const ProgramSetup& setup) {
   framework::SettingsFile& settings = framework::settings_file();
   SettingsFileScope settings_scope(settings, setup.settings_file);
   InitDictionary();
+  // Every procedure thread started from here on gets its own dictionary.
+  DictionaryHooks hooks;
   g.lookup_flags = 22;
 
   DragRestore drag(setup.desktop != nullptr ? *setup.desktop : platform::desktop_settings());

@@ -9,9 +9,13 @@
 #include "platform/system_dirs.h"
 #include "runtime/message_box.h"
 #include "runtime/settings_file.h"
-#include "shell/program_globals.h"
+#include "dictionary/program_globals.h"
 
 namespace brenvik::shell {
+
+using dictionary::globals;
+using dictionary::ProgramGlobals;
+using dictionary::reset_globals;
 namespace {
 
 constexpr int kPayerZone = 2;

@@ -14,15 +14,20 @@
 
 #include "platform/desktop_settings.h"
 #include "platform/program_dir.h"
+#include "platform/system_dirs.h"
 #include "runtime/threads.h"
 #include "runtime/window_event.h"
 #include "runtime/window_system.h"
-#include "shell/program_globals.h"
+#include "dictionary/program_globals.h"
 #include "shell/program_main.h"
 #include "support/scripted_front_end.h"
 #include "support/temp_dir.h"
 
 namespace brenvik::shell {
+
+using dictionary::globals;
+using dictionary::ProgramGlobals;
+using dictionary::reset_globals;
 
 // How each fake procedure was started.
 struct StartedProcedure {
@@ -65,6 +70,8 @@ class ProgramFixture : public ::testing::Test {
   ProgramFixture() {
     reset_globals();
     platform::set_program_dir(BRENVIK_DATA_DIR);
+    // The tables of the start directory (Users and its kin) go to the test's own folder.
+    platform::set_start_dir(workdir.path());
     setup.settings_file = sysdir.file("Brenvik15.INI");
     setup.desktop = &desktop;
   }
@@ -77,6 +84,7 @@ class ProgramFixture : public ::testing::Test {
       }
       runtime::join_thread(main_thread);
     }
+    platform::set_start_dir("");
   }
 
   void write_norve(const std::string& text) { std::ofstream(sysdir.file("Norve.ini")) << text; }
@@ -108,6 +116,7 @@ class ProgramFixture : public ::testing::Test {
   }
 
   testing::TempDir sysdir;
+  testing::TempDir workdir;
   testing::ScopedEnv env{"BRENVIK_SYSDIR", sysdir.path()};
   platform::RecordingDesktopSettings desktop;
   ProgramSetup setup;

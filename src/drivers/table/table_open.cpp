@@ -159,7 +159,8 @@ int open_table(drivers::DrvFCB& block, int mode, bool drop, drivers::TableOption
       }
     }
     const std::optional<std::uint32_t> existing = find_table_number(file, name.table);
-    if (creating) {
+    const bool make_new = creating && !(existing && (mode & kKeepExistingFlag) != 0);
+    if (make_new) {
       // The old table's entries go with its number; the new one is a fresh
       // serial number, so nothing stale can ever be read as the new table's.
       if (existing) delete_all_of_table(file, *existing);
@@ -195,7 +196,7 @@ int open_table(drivers::DrvFCB& block, int mode, bool drop, drivers::TableOption
       use_collation(block, state, *stored);
       if (drop) delete_collation(state.tree(), state.table);
     }
-    if (creating) {
+    if (make_new) {
       const StoredCollation current{oem_attribute(block), runtime::access_collating_sequence()};
       store_collation(state.tree(), state.table, current);
       use_collation(block, state, current);

@@ -19,6 +19,11 @@
 namespace brenvik::table {
 
 inline constexpr int kCreateTableFlag = 0x100;  // in the mode: the table is created
+// With kCreateTableFlag: a table that already exists is opened as it stands
+// instead of replaced. The look and the create happen under the file's writer
+// lock, so two openers that both found the table missing end with one table
+// holding what either added.
+inline constexpr int kKeepExistingFlag = 0x400;
 inline constexpr int kCreateTableMode = 0x142;  // create, deny none, read/write
 inline constexpr int kDropTableMode = 0x42;
 inline constexpr int kBuildOpenMode = 0x22;     // read/write, deny write

@@ -21,6 +21,7 @@
 #include "drivers/table_driver/driver_table_copy.h"
 #include "platform/clock.h"
 #include "runtime/error_codes.h"
+#include "runtime/file_statements.h"
 
 namespace brenvik::table_driver::files {
 namespace {
@@ -65,10 +66,14 @@ int close_open_table(Operation& op) {
 
 int open(Operation& op) {
   drivers::DrvFCB& block = *op.block;
-  const std::int32_t mode = op.number(0);
+  const std::int32_t requested = op.number(0);
   if (!block.file_name || block.file_name->empty()) return runtime::kInvalidFilename;
-  if ((mode & 0x03) == 1) return runtime::kAccessDenied;  // write only
-  if (int rc = table::open_table(block, mode, false, op.state->options)) return rc;
+  if ((requested & 0x03) == 1) return runtime::kAccessDenied;  // write only
+  const bool create_missing = (requested & runtime::kOpenCreateWhenMissing) != 0;
+  if (create_missing && (block.attributes & drivers::fcb_attr::kCreate) == 0) return runtime::kNoCreateAttribute;
+  const std::int32_t mode = requested & ~runtime::kOpenCreateWhenMissing;
+  const int engine_mode = create_missing ? (mode | table::kCreateTableFlag | table::kKeepExistingFlag) : mode;
+  if (int rc = table::open_table(block, engine_mode, false, op.state->options)) return rc;
   block.access_mode = static_cast<std::uint32_t>(mode);
   block.state = denies_writers(block.access_mode) ? (block.state | fs::kExclusive) : (block.state & ~fs::kExclusive);
   block.state = (mode & 0x03) != 0 ? (block.state | fs::kWriteAccess) : (block.state & ~fs::kWriteAccess);

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-namespace brenvik::shell {
+namespace brenvik::dictionary {
 
 class LockedString {
  public:
@@ -28,4 +28,4 @@ class LockedString {
   std::string value_;
 };
 
-}  // namespace brenvik::shell
+}  // namespace brenvik::dictionary

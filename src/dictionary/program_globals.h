@@ -7,9 +7,9 @@
 #include <atomic>
 #include <cstdint>
 
-#include "shell/locked_string.h"
+#include "dictionary/locked_string.h"
 
-namespace brenvik::shell {
+namespace brenvik::dictionary {
 
 struct ProgramGlobals {
   std::atomic<std::uint8_t> language{0};        // 0 English, 1 French
@@ -60,4 +60,4 @@ ProgramGlobals& globals();
 // Every global back to its value at load, as a fresh process has them.
 void reset_globals();
 
-}  // namespace brenvik::shell
+}  // namespace brenvik::dictionary

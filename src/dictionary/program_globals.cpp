@@ -1,6 +1,6 @@
-#include "shell/program_globals.h"
+#include "dictionary/program_globals.h"
 
-namespace brenvik::shell {
+namespace brenvik::dictionary {
 
 ProgramGlobals& globals() {
   static ProgramGlobals g;
@@ -44,4 +44,4 @@ void reset_globals() {
   g.help_file.set("");
 }
 
-}  // namespace brenvik::shell
+}  // namespace brenvik::dictionary
