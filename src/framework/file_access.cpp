@@ -196,13 +196,22 @@ int FileAccess::TryPrevious() {
 }
 
 std::string FileAccess::DuplicateKeyLabel() {
-  for (const RegisteredKey& key : keys_) {
-    if ((key.key->flags & runtime::kKeyDup) != 0) continue;
-    const runtime::ErrorState saved = errors().save();
-    const bool duplicate = runtime::file_duplicate_key(File(), *key.key) != 0;
-    errors().restore(saved);
-    if (duplicate) return key.label;
+  // The runtime's file property that names the key (from 1) a failed write
+  // found duplicated.
+  constexpr std::string_view kDuplicateKeyProperty = "29529";
+  const runtime::ErrorState saved = errors().save();
+  const std::string answer = runtime::file_get_property(File(), kDuplicateKeyProperty);
+  errors().restore(saved);
+  int number = 0;
+  for (char c : answer) {
+    if (c < '0' || c > '9') return {};
+    number = number * 10 + (c - '0');
+    if (number > 255) return {};
   }
+  if (number < 1 || number > File().key_count) return {};
+  const runtime::KeyDescriptor* key = File().keys[number - 1];
+  for (const RegisteredKey& k : keys_)
+    if (k.key == key) return k.label;
   return {};
 }
 

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include "drvsh_station.h"
+#include "support/drvsh_station.h"
 #include "support/temp_dir.h"
 
 namespace brenvik::table_driver::testing {
 namespace {
+
+using fakes::answer_code;
+using fakes::DrvshStation;
 
 class TwoStations : public ::testing::Test {
  protected:

@@ -15,7 +15,7 @@
 
 extern char** environ;
 
-namespace brenvik::table_driver::testing {
+namespace brenvik::fakes {
 
 class DrvshStation {
  public:
@@ -104,4 +104,4 @@ inline int answer_code(const std::optional<std::string>& answer) {
   return -1;
 }
 
-}  // namespace brenvik::table_driver::testing
+}  // namespace brenvik::fakes
