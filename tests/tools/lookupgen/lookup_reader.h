@@ -2,6 +2,7 @@
 // Reads a Lookup table back through the table driver, as the program would:
 // an instance of the Lookup record type on BRISQUET, opened read-only.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
