@@ -2,6 +2,7 @@
 
 #include "dictionary/program_globals.h"
 #include "platform/program_dir.h"
+#include "platform/system_dirs.h"
 
 namespace brenvik::dictionary {
 namespace {
@@ -38,7 +39,11 @@ std::string file_place(RecordType type) {
   const std::string name =
       clipped(decl.name_source == NameSource::Fixed ? std::string(decl.fixed_name) : named_by_global(decl.name_source));
   if (decl.name_source == NameSource::LookupFileName) return in_folder(platform::program_dir(), name);
-  return in_folder(globals().start_dir.get(), name);
+  // Before the start-up has noted G:StartDir (Users opens that early), the
+  // start directory itself.
+  std::string start = globals().start_dir.get();
+  if (start.empty()) start = platform::start_dir();
+  return in_folder(start, name);
 }
 
 }  // namespace brenvik::dictionary

@@ -294,5 +294,32 @@ TEST_F(FileObjects, ValuesTooWideForTheirFieldAreRefusedAndLeaveTheFieldAsItWas)
   EXPECT_EQ(emp.text("PROV"), "QC");
 }
 
+TEST_F(FileObjects, ShippedLookupOpensReadOnlyBesideTheProgramInEitherLanguage) {
+  platform::set_program_dir(BRENVIK_BIN_DIR);
+  DictionaryFile& lookup = file(T::Lookup);
+  auto province = [&](std::string_view code) {
+    lookup.Fields().set_integer("TOPIC", 4);
+    lookup.Fields().set_text("ABBREVIATION", code);
+    EXPECT_EQ(lookup.TryFetch(lookup.Key("KEY_CODE")), 0) << code;
+    return std::make_pair(lookup.Fields().integer("AUTOINC"), lookup.Fields().text("DESC"));
+  };
+  ASSERT_EQ(lookup.Open(), 0);
+  EXPECT_TRUE(lookup.ReadOnly());
+  const auto [bc, bc_english] = province("BC");
+  EXPECT_EQ(bc, 183);
+  EXPECT_EQ(province("QC").first, 190);
+  // Read-only: nothing is written to the shipped data.
+  EXPECT_NE(lookup.TryUpdate(), 0);
+  lookup.Close();
+
+  globals().lookup_file_name.set("French.BQT");
+  ASSERT_EQ(lookup.Open(), 0);
+  const auto [bc_again, bc_french] = province("BC");
+  EXPECT_EQ(bc_again, 183);  // records keep their numbers across the switch
+  EXPECT_NE(bc_french, bc_english);
+  lookup.Close();
+  EXPECT_TRUE(shown().empty());
+}
+
 }  // namespace
 }  // namespace brenvik::dictionary::testing
