@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 
 #include "dictionary/file_instance.h"
 #include "dictionary/record_view.h"
+#include "dictionary/thread_dictionary.h"
 #include "program_fixture.h"
 #include "runtime/file_statements.h"
 #include "runtime/thread_context.h"
@@ -74,6 +76,27 @@ TEST_F(OperatorAtStart, UsersIsClosedOnceTheFrameIsUpSoAnotherStationMayRemoveIt
   runtime::file_remove(file.control_block());
   EXPECT_EQ(runtime::current_thread_context().errors().error_code(), 0);
   runtime::file_destroy(file.control_block());
+  exit_program();
+}
+
+TEST_F(OperatorAtStart, EveryProcedureThreadHasItsOwnDictionaryWhileItRuns) {
+  std::promise<std::pair<bool, int>> seen;
+  setup.main.procedures["BrowseOperators"] = [&seen](const ProcedureStart&) {
+    bool own = dictionary::has_thread_dictionary();
+    int uses = -1;
+    if (own) {
+      // Opening Users here counts on this thread's objects only.
+      dictionary::ThreadDictionary& d = dictionary::thread_dictionary();
+      if (d.relations(RecordType::Users).OpenRelated() == 0) uses = d.file(RecordType::Users).UseCount();
+      d.relations(RecordType::Users).CloseRelated();
+    }
+    seen.set_value({own, uses});
+  };
+  start();
+  choose(-23);
+  auto answer = seen.get_future();
+  ASSERT_EQ(answer.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  EXPECT_EQ(answer.get(), (std::pair<bool, int>{true, 1}));
   exit_program();
 }
 
