@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "dictionary_fixture.h"
+#include "support/dictionary_fixture.h"
 #include "runtime/error_codes.h"
 #include "runtime/file_statements.h"
 #include "support/drvsh_station.h"

@@ -5,7 +5,7 @@
 #include <set>
 #include <thread>
 
-#include "dictionary_fixture.h"
+#include "support/dictionary_fixture.h"
 #include "runtime/error_codes.h"
 #include "runtime/file_statements.h"
 
