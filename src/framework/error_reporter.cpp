@@ -80,9 +80,7 @@ MessageBoxPort window_message_boxes(runtime::WindowSystem& system) {
   };
 }
 
-ProgramHalt::ProgramHalt(int message_number)
-    : std::runtime_error("program halted after fatal message " + std::to_string(message_number)),
-      message_number_(message_number) {}
+ProgramHalt::ProgramHalt(int message_number) : ProgramEnd(""), message_number_(message_number) {}
 
 ErrorReporter::ErrorReporter() : list_(std::make_shared<const List>()) {}
 
@@ -185,6 +183,26 @@ unsigned ErrorReporter::Raise(int number, const RaiseArguments& arguments) {
       throw ProgramHalt(number);
     }
   }
+  return answer;
+}
+
+unsigned ErrorReporter::Show(runtime::MessageBoxRequest request) {
+  runtime::check_message_box(request);
+  MessageBoxPort port;
+  {
+    std::lock_guard lock(mutex_);
+    port = port_;
+  }
+  runtime::ErrorState& errors = runtime::current_thread_context().errors();
+  const runtime::ErrorState saved = errors.save();
+  unsigned answer = request.default_button;
+  try {
+    if (port) answer = port(std::move(request));
+  } catch (...) {
+    errors.restore(saved);
+    throw;
+  }
+  errors.restore(saved);
   return answer;
 }
 

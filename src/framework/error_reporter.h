@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "framework/message.h"
+#include "framework/program_end.h"
 #include "framework/procedure_names.h"
 #include "runtime/message_box.h"
 
@@ -55,8 +56,9 @@ using MessageBoxPort = std::function<unsigned(runtime::MessageBoxRequest)>;
 // The port onto the window model's message boxes.
 MessageBoxPort window_message_boxes(runtime::WindowSystem& system);
 
-// Thrown by the default halt handler after a fatal message was answered.
-class ProgramHalt : public std::runtime_error {
+// Thrown by the default halt handler after a fatal message was answered: the
+// program ends (program_end.h) without a further text.
+class ProgramHalt : public ProgramEnd {
  public:
   explicit ProgramHalt(int message_number);
   int message_number() const { return message_number_; }
@@ -102,6 +104,10 @@ class ErrorReporter {
   // error state is the same afterwards as before. For a fatal message the
   // halt handler runs after the answer (and by default throws).
   unsigned Raise(int number, const RaiseArguments& arguments = {});
+
+  // Shows a box that is not one of the numbered messages through the same
+  // port, and answers the button pressed.
+  unsigned Show(runtime::MessageBoxRequest request);
 
  private:
   struct List {

@@ -3,7 +3,9 @@
 #include <chrono>
 #include <system_error>
 
+#include "framework/program_end.h"
 #include "runtime/threads.h"
+#include "shell/program_end_request.h"
 #include "runtime/window_event.h"
 
 namespace brenvik::shell {
@@ -13,7 +15,16 @@ ProcedureThreads::~ProcedureThreads() { close_all(); }
 int ProcedureThreads::start(const Procedure& procedure, ProcedureStart start,
                             std::size_t stack_bytes) {
   try {
-    const int thread = runtime::start_thread([procedure, start] { procedure(start); }, stack_bytes);
+    const int thread = runtime::start_thread(
+        [procedure, start] {
+          try {
+            procedure(start);
+          } catch (const framework::ProgramEnd& end) {
+            // The thread has unwound; the program now ends in order.
+            request_program_end(end.text());
+          }
+        },
+        stack_bytes);
     std::lock_guard lock(mutex_);
     threads_.push_back(thread);
     return thread;

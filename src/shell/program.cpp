@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "runtime/threads.h"
+#include "shell/program_end_request.h"
 #include "shell/program_main.h"
 
 namespace brenvik::shell {
@@ -21,7 +22,10 @@ int run_program(runtime::WindowSystem& system) {
   });
   runtime::join_thread(main_thread);
   runtime::join_all_threads();
-  return failed ? 1 : 0;
+  // A program that a procedure ended is not a normal end.
+  const bool ended = program_end_text().has_value();
+  reset_program_end();
+  return failed || ended ? 1 : 0;
 }
 
 }  // namespace brenvik::shell

@@ -2,7 +2,10 @@
 
 #include "framework/error_reporter.h"
 #include "framework/settings_file.h"
+#include "runtime/message_box.h"
+#include "runtime/threads.h"
 #include "shell/dictionary_hooks.h"
+#include "shell/program_end_request.h"
 #include "shell/message_lists.h"
 #include "dictionary/program_globals.h"
 
@@ -68,6 +71,7 @@ ProcedureTable program_procedures() { return {}; }
 
 void ProgramMain(runtime::WindowSystem& system, const ProgramSetup& setup) {
   ProgramGlobals& g = globals();
+  reset_program_end();
   g.help_file.set("V4Ezezi08.vev");
 
   framework::ErrorReporter& reporter = framework::error_reporter();
@@ -86,8 +90,22 @@ void ProgramMain(runtime::WindowSystem& system, const ProgramSetup& setup) {
     // Declared before the frame, so that its threads are closed after the
     // frame has gone, also when the frame ends by an exception.
     ProcedureThreads threads(system);
-    Main(system, settings, threads, setup.main);
+    set_frame_thread(runtime::current_thread());
+    try {
+      Main(system, settings, threads, setup.main);
+    } catch (const framework::ProgramEnd& end) {
+      request_program_end(end.text());
+    }
     threads.close_all();
+    set_frame_thread(0);
+  }
+  // A procedure that ended the program has its last word once everything is closed.
+  if (const std::optional<std::string> text = program_end_text(); text && !text->empty()) {
+    runtime::MessageBoxRequest box;
+    box.title = "Brenvik15";
+    box.text = *text;
+    box.icon = runtime::MessageIcon::hand;
+    runtime::message_box(system, std::move(box));
   }
   KillDictionary();
 }
