@@ -402,10 +402,19 @@ bool ScriptEngine::type_into(const Target& target, int number, const std::string
   // what the entry held.
   std::shared_ptr<runtime::Window> w = system_.window(target.window);
   if (w == nullptr) return fail("the window closed");
+  if (text.empty()) {
+    // Clearing is a Backspace over the whole text.
+    if (!system_.user_keystroke(target.window, number, "", 1, key::kBackspace)) {
+      return fail("the typing was refused");
+    }
+  }
   bool first = true;
   for (char ch : text) {
     if (!settle()) return false;
     if (system_.window(target.window) == nullptr) return fail("the window closed while typing");
+    if (system_.blocked(target.window)) {
+      return fail("the typing stopped: another window opened over " + quoted(target.snapshot.title));
+    }
     const Control now = w->control(number);
     runtime::TextEdit edit{now.text, now.cursor, now.select_end};
     if (first) edit = {now.text, 1, static_cast<int>(now.text.size())};
@@ -415,12 +424,15 @@ bool ScriptEngine::type_into(const Target& target, int number, const std::string
       return fail("the typing was refused");
     }
   }
+
   if (!settle()) return false;
   if (system_.window(target.window) == nullptr) return true;  // the typing closed it
-  if (!system_.post_user_event(target.window, runtime::Event{ev::kAccepted, number, 0})) {
-    // A window of the typing (the lookup browse) holds the entry: the
-    // completion is the user's next step there.
+  if (system_.blocked(target.window)) {
+    // The last keystroke opened a window over the entry: the user goes on there.
     return true;
+  }
+  if (!system_.post_user_event(target.window, runtime::Event{ev::kAccepted, number, 0})) {
+    return fail("the typing could not be completed");
   }
   return true;
 }

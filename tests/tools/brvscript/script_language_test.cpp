@@ -39,6 +39,15 @@ const std::vector<ScriptCase> kCases = {
      "TST:NAME=Acme Ltd\n?tst:name=Bob\nActive=on\nActive=off\n", 0},
     {"an entry that asks for each keystroke completes while typing",
      "menu Browse/Test\nset L:PROV b\nshow L:PROV\nset L:PROV q\nshow L:PROV\n", "L:PROV=BC\nL:PROV=QC\n", 0},
+    {"clearing an entry that asks for each keystroke", "menu Browse/Test\nset L:PROV b\nset L:PROV\nshow L:PROV\n",
+     "L:PROV=\n", 0},
+    {"a keystroke that opens a window: the script goes on there",
+     "menu Browse/Test\nset L:PROV z\nwindow\nrows\nrow 3\npress Select\nwindow\nshow L:PROV\n",
+     "window \"Browse Provinces\"\n> AB\tAlberta\n  BC\tBritish Columbia\n  QC\tQuebec\n"
+     "window \"Test Form\"\nL:PROV=QC\n",
+     0},
+    {"typing stops where a window opens over the entry", "menu Browse/Test\nset L:PROV zq\n",
+     "error: the typing stopped: another window opened over \"Test Form\"\n", 1},
     {"radio groups and drop lists",
      "menu Browse/Test\nshow TST:TYPE\nchoose TST:TYPE amended\nshow TST:TYPE\nchoose TST:LANG French\n"
      "show TST:LANG\ncheck Original on\nshow TST:TYPE\ncheck Original off\n",

@@ -125,11 +125,32 @@ inline void complete_province(runtime::Window& window) {
   }
 }
 
+// A modal browse of the codes on the form's thread: Select takes the
+// highlighted one into the entry.
+inline void browse_provinces(runtime::WindowSystem& system, runtime::Window& form) {
+  runtime::WindowSpec spec;
+  spec.title = "Browse Provinces";
+  spec.modal = true;
+  Control list = placed(1, ControlKind::list, "");
+  list.items = {"AB\tAlberta", "BC\tBritish Columbia", "QC\tQuebec"};
+  list.selection = 1;
+  spec.controls = {list, placed(2, ControlKind::button, "&Select")};
+  runtime::WindowLoop loop(system, system.open_window(spec));
+  loop.on_accepted(2, [&] {
+    const Control chosen = loop.window().control(1);
+    form.set_text(kProvince, runtime::list_cells(chosen.items[static_cast<std::size_t>(chosen.selection - 1)]).front());
+    loop.close();
+  });
+  loop.run();
+}
+
 inline void run_test_form(runtime::WindowSystem& system) {
   runtime::WindowLoop loop(system, system.open_window(test_form_spec()));
   runtime::Window& window = loop.window();
   loop.on(ev::kNewSelection, kProvince, [&](const Event&) {
+    const std::string typed = window.control(kProvince).text;
     complete_province(window);
+    if (!typed.empty() && window.control(kProvince).text == typed) browse_provinces(system, window);
     return Handled::kContinue;
   });
   loop.on_accepted(kOk, [&] {
