@@ -19,21 +19,23 @@ constexpr std::chrono::milliseconds kLimit = runtime::ScriptedFrontEnd::kIdleLim
 // The program on a thread of its own, as the GUI's main thread would run it.
 class ProgramRun {
  public:
-  ProgramRun(runtime::WindowSystem& system, const Program& program)
-      : thread_([this, &system, program] {
-          int result = 1;
-          try {
-            result = program(system);
-          } catch (...) {
-            result = 1;
-          }
-          std::lock_guard lock(mutex_);
-          result_ = result;
-          ended_ = true;
-          ended_changed_.notify_all();
-        }) {}
   ~ProgramRun() {
     if (thread_.joinable()) thread_.join();
+  }
+
+  void start(runtime::WindowSystem& system, const Program& program) {
+    thread_ = std::thread([this, &system, program] {
+      int result = 1;
+      try {
+        result = program(system);
+      } catch (...) {
+        result = 1;
+      }
+      std::lock_guard lock(mutex_);
+      result_ = result;
+      ended_ = true;
+      ended_changed_.notify_all();
+    });
   }
 
   bool wait_end(std::chrono::milliseconds limit) {
@@ -80,9 +82,11 @@ int run_script(std::istream& script, std::ostream& out, const Program& program) 
   std::shared_ptr<runtime::ScriptedFrontEnd> ui = runtime::ScriptedFrontEnd::attach_to(system);
   int status = 0;
   {
-    ProgramRun run(system, program);
+    ProgramRun run;
+    // The engine first: it prints the message boxes the start-up shows.
     ScriptEngine engine(system, *ui, out,
                         [&run](std::chrono::milliseconds limit) { return run.wait_end(limit); });
+    run.start(system, program);
     // Started once the frame is open and every thread idle.
     const auto give_up = std::chrono::steady_clock::now() + kLimit;
     while (system.frame().window() == 0 && !run.wait_end(std::chrono::milliseconds(10))) {

@@ -77,6 +77,16 @@ TEST_F(BrvscriptCommand, RunsTheProgramFromAScriptFileAndEndsIt) {
   EXPECT_TRUE(std::filesystem::exists(sysdir.file("Norve.ini")));
 }
 
+TEST_F(BrvscriptCommand, PrintsTheMessageBoxOfTheStartUp) {
+  const std::string missing = dir.file("nowhere");
+  std::ofstream(sysdir.file("Norve.ini")) << "[Initialization]\nDataPathBRENVIK15=" << missing << "\n";
+  const CommandRun run = run_brvscript(dir, {}, "status\nquit\n");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out, "message \"Data Directory Not Found\" \"The data directory|" + missing +
+                         "/|does not exist.\"\nzone 1=\nzone 2= \nzone 3=Data Dir = " + missing +
+                         " (not found)\n");
+}
+
 TEST_F(BrvscriptCommand, ReadsStandardInputAndStopsAtTheFirstError) {
   const CommandRun run = run_brvscript(dir, {}, "menu Browse/Operators\nstatus\n");
   EXPECT_EQ(run.exit_code, 1);
