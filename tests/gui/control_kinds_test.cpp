@@ -33,6 +33,7 @@ namespace key = runtime::key;
 
 enum : int {
   kSheet = 1, kName, kMisc, kCode, kCity, kNotes, kList, kPaged, kCopies, kDone, kOk, kCancel,
+  kLanguagePrompt, kLanguage, kContact, kUseDefault, kType, kOriginal, kAmended, kCodePrompt,
 };
 
 Control at(int number, ControlKind kind, std::string text, runtime::ControlPosition where, int parent = 0) {
@@ -71,10 +72,24 @@ runtime::WindowSpec kinds_spec() {
   ok.default_button = true;
   Control cancel = at(kCancel, ControlKind::button, "Cancel", {200, 110, 40, 14});
   cancel.escape_button = true;
+  Control language = at(kLanguage, ControlKind::combo, "", {200, 20, 50, 12}, kMisc);
+  language.items = {"English", "French"};
+  language.selection = 2;
+  Control original = at(kOriginal, ControlKind::radio, "Original", {176, 70, 70, 10}, kType);
+  original.checked = true;
   spec.controls = {at(kSheet, ControlKind::sheet, "", {4, 4, 260, 102}),
                    at(kName, ControlKind::tab, "  &Name", {}, kSheet),
                    at(kMisc, ControlKind::tab, "  &Misc", {}, kSheet),
-                   code, city, list, paged, copies, notes, done, ok, cancel};
+                   at(kCodePrompt, ControlKind::label, "Prov/State", {10, 21, 45, 10}, kName),
+                   code, city, list, paged, copies, notes,
+                   at(kLanguagePrompt, ControlKind::label, "Language", {170, 21, 30, 10}, kMisc),
+                   language,
+                   at(kContact, ControlKind::group, "&Contact", {170, 36, 90, 24}, kMisc),
+                   at(kUseDefault, ControlKind::check, "Use default name?", {176, 46, 80, 10}, kContact),
+                   at(kType, ControlKind::option, "Type", {170, 62, 90, 32}, kMisc),
+                   original,
+                   at(kAmended, ControlKind::radio, "Amended", {176, 80, 70, 10}, kType),
+                   done, ok, cancel};
   return spec;
 }
 
