@@ -1,6 +1,7 @@
 #include "gui/qt_front_end.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QMdiArea>
@@ -65,6 +66,13 @@ class QtFrontEnd::Bridge final : public runtime::FrontEnd {
     queue([request, promise](QtFrontEnd& f) { f.file_dialog(request, promise); });
   }
 
+  void clipboard_changed(const std::string& text) override {
+    queue([text](QtFrontEnd&) {
+      const QString shown = to_qt(text);
+      if (QApplication::clipboard()->text() != shown) QApplication::clipboard()->setText(shown);
+    });
+  }
+
   void cut_off() {
     std::lock_guard lock(mutex_);
     owner_ = nullptr;
@@ -99,6 +107,12 @@ QtFrontEnd::QtFrontEnd(runtime::WindowSystem& system)
   bridge_ = std::make_shared<Bridge>(this, context_.get());
   QObject::connect(qApp, &QApplication::focusChanged, context_.get(),
                    [this](QWidget*, QWidget* now) { focus_moved(now); });
+  // The desktop's clipboard is the program's (a lookup entry pastes from it).
+  const auto take_clipboard = [this] {
+    system_.set_user_clipboard_text(from_qt(QApplication::clipboard()->text()));
+  };
+  QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, context_.get(), take_clipboard);
+  take_clipboard();
   system_.attach(bridge_);
   // What the model holds already (a front end attached late).
   frame_changed();

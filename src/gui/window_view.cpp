@@ -495,7 +495,12 @@ void WindowView::apply_control(Bound& b, const Control& c, bool all, bool visibl
     const QString text = to_qt(c.text);
     switch (c.kind) {
       case ControlKind::button: static_cast<QPushButton*>(w)->setText(text); break;
-      case ControlKind::entry: static_cast<QLineEdit*>(w)->setText(text); break;
+      case ControlKind::entry: {
+        // Unchanged text is not set again: the caret and the typing stay.
+        auto* edit = static_cast<QLineEdit*>(w);
+        if (edit->text() != text) edit->setText(text);
+        break;
+      }
       case ControlKind::label: break;  // below, once its neighbours are known
       case ControlKind::check: static_cast<QCheckBox*>(w)->setText(text); break;
       case ControlKind::radio: static_cast<QRadioButton*>(w)->setText(text); break;

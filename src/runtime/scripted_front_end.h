@@ -97,6 +97,7 @@ class ScriptedFrontEnd : public FrontEnd {
   void show_message_box(const MessageBoxRequest& request, std::promise<unsigned> answer) override;
   void show_file_dialog(const FileDialogRequest& request,
                         std::promise<std::optional<std::string>> answer) override;
+  void clipboard_changed(const std::string& text) override { note("clipboard " + text); }
 
  protected:
   explicit ScriptedFrontEnd(WindowSystem& system) : system_(system) {}

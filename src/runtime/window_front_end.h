@@ -33,6 +33,8 @@ class FrontEnd {
     (void)request;
     answer.set_value(std::nullopt);
   }
+  // The program put this text on the clipboard.
+  virtual void clipboard_changed(const std::string& text) { (void)text; }
 };
 
 }  // namespace brenvik::runtime

@@ -350,6 +350,27 @@ bool WindowSystem::set_user_focus(int id, int control) {
   return post_user_event(id, Event{window_event::kSelected, control, 0});
 }
 
+std::string WindowSystem::clipboard_text() const {
+  std::lock_guard lock(mutex_);
+  return clipboard_;
+}
+
+void WindowSystem::set_clipboard_text(std::string text) {
+  std::shared_ptr<FrontEnd> front_end;
+  {
+    std::lock_guard lock(mutex_);
+    if (clipboard_ == text) return;
+    clipboard_ = text;
+    front_end = front_end_;
+  }
+  if (front_end != nullptr) front_end->clipboard_changed(text);
+}
+
+void WindowSystem::set_user_clipboard_text(std::string text) {
+  std::lock_guard lock(mutex_);
+  clipboard_ = std::move(text);
+}
+
 void WindowSystem::nudge_all() {
   std::lock_guard lock(mutex_);
   for (auto& [thread, ts] : threads_) {

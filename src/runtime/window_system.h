@@ -104,6 +104,12 @@ class WindowSystem {
   // The user moved the focus: refused for a control that cannot take it;
   // posts a selected event for the control.
   bool set_user_focus(int window, int control);
+  // The clipboard's text as the program sees it (Windows-1252). The front end
+  // keeps it in step with the desktop's clipboard: the user's copies come in
+  // through set_user_clipboard_text, the program's go out to the front end.
+  std::string clipboard_text() const;
+  void set_clipboard_text(std::string text);
+  void set_user_clipboard_text(std::string text);
   // Wakes every loop to look at its timer again (after a fake clock moved).
   void nudge_all();
 
@@ -178,6 +184,7 @@ class WindowSystem {
   mutable bool frame_dirty_ = false;
   int next_window_ = 1;
   int frame_window_ = 0;  // the open frame window, 0 for none
+  std::string clipboard_;
   Frame frame_;
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -248,6 +249,13 @@ TEST_F(ControlKindsTest, TabFollowsTheModelsOrder) {
     EXPECT_TRUE(pump_until([&] { return form.model()->focus() == next; })) << next;
   }
   EXPECT_TRUE(form.wait_for({ev::kSelected, kCopies, 0}));
+}
+
+TEST_F(ControlKindsTest, TheDesktopsClipboardIsTheModels) {
+  QApplication::clipboard()->setText(QString::fromUtf8("Qu\u00e9bec"));
+  EXPECT_TRUE(pump_until([&] { return system.clipboard_text() == "Qu\xE9" "bec"; }));
+  system.set_clipboard_text("BC");
+  EXPECT_TRUE(pump_until([&] { return QApplication::clipboard()->text() == QStringLiteral("BC"); }));
 }
 
 // With BRENVIK_GUI_SHOTS set to a folder, the form is saved there as a

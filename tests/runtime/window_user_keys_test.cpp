@@ -2,6 +2,7 @@
 // makes of each and which event reaches the window's thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -197,6 +198,16 @@ TEST_F(UserKeysTest, APagedListTellsTheProgramOfEveryMoveBeyondItsRows) {
                         event(ev::kPageDown, kPaged), event(ev::kScrollTop, kPaged),
                         event(ev::kScrollBottom, kPaged), event(ev::kScrollDrag, kPaged, 30)}));
   EXPECT_FALSE(ui->post(window, Event{ev::kPageDown, kName, 0}));  // scrolling is for lists
+}
+
+TEST_F(UserKeysTest, TheClipboardGoesBothWays) {
+  system.set_user_clipboard_text("bc");  // the user copied it elsewhere
+  EXPECT_EQ(system.clipboard_text(), "bc");
+  system.set_clipboard_text("QC");
+  system.set_clipboard_text("QC");  // told once
+  EXPECT_EQ(system.clipboard_text(), "QC");
+  const std::vector<std::string> transcript = ui->transcript();
+  EXPECT_EQ(std::count(transcript.begin(), transcript.end(), "clipboard QC"), 1);
 }
 
 TEST_F(UserKeysTest, EveryThreadIdleIsSeen) {
