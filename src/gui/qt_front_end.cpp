@@ -1,7 +1,9 @@
 #include "gui/qt_front_end.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QObject>
@@ -14,6 +16,7 @@
 #include "gui/message_box_view.h"
 #include "gui/text_codec.h"
 #include "gui/window_view.h"
+#include "platform/system_dirs.h"
 #include "runtime/window_event.h"
 #include "runtime/window_front_end.h"
 
@@ -57,6 +60,18 @@ class QtFrontEnd::Bridge final : public runtime::FrontEnd {
     auto promise = std::make_shared<std::promise<unsigned>>(std::move(answer));
     queue([request, promise](QtFrontEnd& f) { f.message_box(request, promise); });
   }
+  void show_file_dialog(const runtime::FileDialogRequest& request,
+                        std::promise<std::optional<std::string>> answer) override {
+    auto promise = std::make_shared<std::promise<std::optional<std::string>>>(std::move(answer));
+    queue([request, promise](QtFrontEnd& f) { f.file_dialog(request, promise); });
+  }
+
+  void clipboard_changed(const std::string& text) override {
+    queue([text](QtFrontEnd&) {
+      const QString shown = to_qt(text);
+      if (QApplication::clipboard()->text() != shown) QApplication::clipboard()->setText(shown);
+    });
+  }
 
   void cut_off() {
     std::lock_guard lock(mutex_);
@@ -92,6 +107,12 @@ QtFrontEnd::QtFrontEnd(runtime::WindowSystem& system)
   bridge_ = std::make_shared<Bridge>(this, context_.get());
   QObject::connect(qApp, &QApplication::focusChanged, context_.get(),
                    [this](QWidget*, QWidget* now) { focus_moved(now); });
+  // The desktop's clipboard is the program's (a lookup entry pastes from it).
+  const auto take_clipboard = [this] {
+    system_.set_user_clipboard_text(from_qt(QApplication::clipboard()->text()));
+  };
+  QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, context_.get(), take_clipboard);
+  take_clipboard();
   system_.attach(bridge_);
   // What the model holds already (a front end attached late).
   frame_changed();
@@ -214,6 +235,37 @@ void QtFrontEnd::message_box(const runtime::MessageBoxRequest& request,
   std::erase_if(boxes_, [](const QPointer<QWidget>& box) { return box.isNull(); });
   QWidget* parent = frame_->isVisible() ? frame_.get() : nullptr;
   boxes_.emplace_back(show_message_box(parent, request, std::move(answer)));
+}
+
+void QtFrontEnd::file_dialog(const runtime::FileDialogRequest& request,
+                             std::shared_ptr<std::promise<std::optional<std::string>>> answer) {
+  std::erase_if(boxes_, [](const QPointer<QWidget>& box) { return box.isNull(); });
+  QWidget* parent = frame_->isVisible() ? frame_.get() : nullptr;
+  const QString start = to_qt(request.start_folder.empty() ? platform::start_dir() : request.start_folder);
+  auto* dialog = new QFileDialog(parent, to_qt(request.title), start, to_qt(request.filter));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  switch (request.kind) {
+    case runtime::FileDialogKind::folder:
+      dialog->setFileMode(QFileDialog::Directory);
+      dialog->setOption(QFileDialog::ShowDirsOnly);
+      break;
+    case runtime::FileDialogKind::open_file: dialog->setFileMode(QFileDialog::ExistingFile); break;
+    case runtime::FileDialogKind::save_file:
+      dialog->setFileMode(QFileDialog::AnyFile);
+      dialog->setAcceptMode(QFileDialog::AcceptSave);
+      break;
+  }
+  // Modeless to Qt, as message boxes are: the model blocks the asking thread.
+  QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, answer](int result) {
+    const QStringList chosen = dialog->selectedFiles();
+    if (result == QDialog::Accepted && !chosen.isEmpty()) {
+      answer->set_value(from_qt(chosen.front()));
+    } else {
+      answer->set_value(std::nullopt);
+    }
+  });
+  dialog->show();
+  boxes_.emplace_back(dialog);
 }
 
 void QtFrontEnd::focus_moved(QWidget* now) {

@@ -6,14 +6,17 @@
 // burst of changes costs one update). User actions go back to the model,
 // which posts the events to the owning threads: no program code runs on the
 // GUI thread. Destroying it (on the GUI thread) detaches it; message boxes
-// still waiting then answer their default button.
+// still waiting then answer their default button, file dialogs cancelled.
 
 #include <QPointer>
 #include <functional>
 #include <future>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "runtime/file_dialog.h"
 #include "runtime/message_box.h"
 #include "runtime/window_system.h"
 
@@ -53,6 +56,8 @@ class QtFrontEnd {
   void focus_moved(QWidget* now);
   void message_box(const runtime::MessageBoxRequest& request,
                    std::shared_ptr<std::promise<unsigned>> answer);
+  void file_dialog(const runtime::FileDialogRequest& request,
+                   std::shared_ptr<std::promise<std::optional<std::string>>> answer);
 
   runtime::WindowSystem& system_;
   std::unique_ptr<FrameView> frame_;

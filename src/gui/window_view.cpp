@@ -2,18 +2,29 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEnterEvent>
+#include <QEvent>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTreeWidget>
 #include <algorithm>
+#include <climits>
 #include <functional>
 
+#include "gui/control_widgets.h"
+#include "gui/key_translation.h"
 #include "gui/text_codec.h"
+#include "runtime/key_codes.h"
 #include "runtime/window_event.h"
 
 namespace brenvik::gui {
@@ -22,40 +33,92 @@ namespace {
 using runtime::Control;
 using runtime::ControlKind;
 namespace ev = runtime::window_event;
-
-// A region: no look of its own, it tells when the pointer comes and goes.
-class RegionWidget final : public QWidget {
- public:
-  RegionWidget(QWidget* parent, std::function<void(bool)> crossed)
-      : QWidget(parent), crossed_(std::move(crossed)) {}
-
- protected:
-  void enterEvent(QEnterEvent*) override { crossed_(true); }
-  void leaveEvent(QEvent*) override { crossed_(false); }
-
- private:
-  std::function<void(bool)> crossed_;
-};
+namespace key = runtime::key;
 
 QColor colour(std::uint32_t rgb) {
   return QColor((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff);
 }
 
 bool takes_typing(ControlKind kind) {
-  return kind == ControlKind::entry || kind == ControlKind::list || kind == ControlKind::combo;
+  return kind == ControlKind::entry || kind == ControlKind::list || kind == ControlKind::combo ||
+         kind == ControlKind::spin || kind == ControlKind::text;
+}
+
+bool lies_under(ControlKind kind) {
+  return kind == ControlKind::group || kind == ControlKind::option || kind == ControlKind::image ||
+         kind == ControlKind::region;
+}
+
+bool moves_in_list(int code) {
+  return code == key::kUp || code == key::kDown || code == key::kPageUp || code == key::kPageDown ||
+         code == key::kHome || code == key::kEnd;
+}
+
+// Numbers line up on the right, as they do in an entry.
+bool numeric_picture(const std::string& picture) {
+  return picture.size() >= 2 && picture[0] == '@' && (picture[1] == 'n' || picture[1] == 'N');
+}
+
+int spin_value(const std::string& text) {
+  std::string digits;
+  for (char c : text) {
+    if ((c >= '0' && c <= '9') || (c == '-' && digits.empty())) digits += c;
+  }
+  try {
+    return digits.empty() || digits == "-" ? 0 : std::stoi(digits);
+  } catch (const std::exception&) {
+    return 0;
+  }
 }
 
 }  // namespace
 
+// Key presses on the window's widgets, asked of the model before Qt acts;
+// a text of several lines also tells when it loses the focus.
+class WindowView::KeyFilter final : public QObject {
+ public:
+  explicit KeyFilter(WindowView& view) : view_(view) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const int code = model_key(*static_cast<QKeyEvent*>(event));
+      return code != 0 && view_.take_key(watched, code);
+    }
+    if (event->type() == QEvent::FocusOut) {
+      if (auto* w = qobject_cast<QWidget*>(watched)) {
+        const int number = view_.control_of(w);
+        if (number != 0 && qobject_cast<QPlainTextEdit*>(w) != nullptr) view_.commit_text(number);
+      }
+    }
+    return false;
+  }
+
+ private:
+  WindowView& view_;
+};
+
 WindowView::WindowView(runtime::WindowSystem& system, int window, QWidget& content)
     : system_(system), window_(window), content_(content),
-      units_(DialogUnits::for_font(content.font())) {}
+      units_(DialogUnits::for_font(content.font())) {
+  filter_ = new KeyFilter(*this);
+  filter_->setParent(&content_);
+  content_.installEventFilter(filter_);
+}
 
 QWidget* WindowView::make_widget(const Control& c) {
   QWidget* w = nullptr;
+  const int number = c.number;
   switch (c.kind) {
-    case ControlKind::button: w = new QPushButton(&content_); break;
-    case ControlKind::entry: w = new QLineEdit(&content_); break;
+    case ControlKind::button: {
+      auto* button = new QPushButton(&content_);
+      button->setAutoDefault(false);  // Enter is the model's (user_key)
+      w = button;
+      break;
+    }
+    case ControlKind::entry:
+      w = new EntryWidget(&content_, [this, number](int code) { keystroke(number, code); });
+      break;
     case ControlKind::label: w = new QLabel(&content_); break;
     case ControlKind::check: w = new QCheckBox(&content_); break;
     case ControlKind::radio: {
@@ -66,35 +129,127 @@ QWidget* WindowView::make_widget(const Control& c) {
     }
     case ControlKind::option:
     case ControlKind::group: w = new QGroupBox(&content_); break;
-    case ControlKind::list: w = new QListWidget(&content_); break;
+    case ControlKind::list:
+      if (c.columns.empty()) {
+        w = new QListWidget(&content_);
+      } else {
+        auto* tree = new QTreeWidget(&content_);
+        tree->setRootIsDecorated(false);
+        tree->setUniformRowHeights(true);
+        tree->setAllColumnsShowFocus(true);
+        tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+        w = tree;
+      }
+      break;
     case ControlKind::combo: w = new QComboBox(&content_); break;
-    case ControlKind::region: {
-      const int number = c.number;
+    case ControlKind::region:
       w = new RegionWidget(&content_, [this, number](bool in) {
         post(in ? ev::kMouseIn : ev::kMouseOut, number);
       });
       break;
-    }
     case ControlKind::image: {
       auto* label = new QLabel(&content_);
       label->setFrameShape(QFrame::StyledPanel);
       w = label;
       break;
     }
+    case ControlKind::sheet: w = new QTabWidget(&content_); break;
+    case ControlKind::tab: {
+      // The page of its sheet (defined before it, the model sees to that).
+      auto* sheet = qobject_cast<QTabWidget*>(control_widget(c.parent));
+      auto* page = new QWidget;
+      if (sheet != nullptr) sheet->addTab(page, QString());
+      else page->setParent(&content_);
+      w = page;
+      break;
+    }
+    case ControlKind::spin: w = new QSpinBox(&content_); break;
+    case ControlKind::text: w = new QPlainTextEdit(&content_); break;
+    case ControlKind::progress: w = new QProgressBar(&content_); break;
   }
   w->setProperty("brenvik_window", window_);
   w->setProperty("brenvik_control", c.number);
-  // Frames and pictures lie under the controls they surround.
-  if (c.kind == ControlKind::group || c.kind == ControlKind::option ||
-      c.kind == ControlKind::image || c.kind == ControlKind::region) {
-    w->lower();
-  }
+  w->installEventFilter(filter_);
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) area->viewport()->installEventFilter(filter_);
   connect_user_actions(c, w);
   return w;
 }
 
-void WindowView::post(int code, int control) {
-  system_.post_user_event(window_, runtime::Event{code, control, 0});
+void WindowView::post(int code, int control, int data) {
+  system_.post_user_event(window_, runtime::Event{code, control, data});
+}
+
+void WindowView::commit_entry(int number) {
+  auto it = controls_.find(number);
+  if (it == controls_.end()) return;
+  auto* edit = qobject_cast<QLineEdit*>(it->second.widget);
+  if (edit == nullptr) return;
+  const std::string typed = from_qt(edit->text());
+  Bound& b = it->second;
+  if (b.shown.key_events) {
+    // The model has the text already, key by key: completed only once typed.
+    if (!b.typed) return;
+    b.typed = false;
+    if (typed == b.shown.text || system_.set_user_text(window_, number, typed)) {
+      post(ev::kAccepted, number);
+    } else {
+      resync();
+    }
+    return;
+  }
+  if (typed == b.shown.text) return;  // nothing was changed
+  if (system_.set_user_text(window_, number, typed)) {
+    post(ev::kAccepted, number);
+  } else {
+    resync();
+  }
+}
+
+void WindowView::commit_text(int number) {
+  auto it = controls_.find(number);
+  if (it == controls_.end()) return;
+  auto* edit = qobject_cast<QPlainTextEdit*>(it->second.widget);
+  if (edit == nullptr) return;
+  std::string typed = from_qt(edit->toPlainText());
+  const int limit = it->second.shown.max_length;
+  if (limit > 0 && static_cast<int>(typed.size()) > limit) typed.resize(static_cast<std::size_t>(limit));
+  if (typed == it->second.shown.text) return;
+  if (system_.set_user_text(window_, number, typed)) {
+    post(ev::kAccepted, number);
+  }
+  resync();  // shows what was kept
+}
+
+void WindowView::keystroke(int number, int code) {
+  if (applying_) return;
+  auto it = controls_.find(number);
+  if (it == controls_.end() || !it->second.shown.key_events) return;
+  auto* edit = static_cast<QLineEdit*>(it->second.widget);
+  if (code == key::kEnter || code == key::kTab || code == (key::kTab | key::kShift)) return;
+  if (system_.user_keystroke(window_, number, from_qt(edit->text()), edit->cursorPosition() + 1, code)) {
+    it->second.typed = true;
+  } else {
+    resync();
+  }
+}
+
+bool WindowView::take_key(QObject* watched, int code) {
+  if (applying_) return false;
+  const auto* w = qobject_cast<const QWidget*>(watched);
+  int number = w == nullptr ? 0 : control_of(w);
+  if (number == 0) number = focus_shown_;
+  const Bound* b = nullptr;
+  if (auto it = controls_.find(number); it != controls_.end()) b = &it->second;
+  const bool alerted =
+      window_alerts_.count(code) != 0 || (b != nullptr && b->shown.alert_keys.count(code) != 0);
+  bool model_key = alerted || code == key::kEscape;
+  if (code == key::kEnter) model_key = b == nullptr || b->shown.kind != ControlKind::text;
+  if (b != nullptr && b->shown.kind == ControlKind::list && moves_in_list(code)) model_key = true;
+  if (!model_key) return false;
+  // The user's focus and typing reach the model before the key does.
+  if (b != nullptr && number != focus_shown_) user_focus(number);
+  if (b != nullptr && b->shown.kind == ControlKind::entry && !alerted) commit_entry(number);
+  return system_.user_key(window_, code);
 }
 
 void WindowView::connect_user_actions(const Control& c, QWidget* w) {
@@ -104,19 +259,10 @@ void WindowView::connect_user_actions(const Control& c, QWidget* w) {
       QObject::connect(static_cast<QPushButton*>(w), &QPushButton::clicked, w,
                        [this, number] { post(ev::kAccepted, number); });
       break;
-    case ControlKind::entry: {
-      auto* edit = static_cast<QLineEdit*>(w);
-      QObject::connect(edit, &QLineEdit::editingFinished, w, [this, number, edit] {
-        const std::string typed = from_qt(edit->text());
-        if (typed == controls_.at(number).shown.text) return;  // nothing was changed
-        if (system_.set_user_text(window_, number, typed)) {
-          post(ev::kAccepted, number);
-        } else {
-          resync();
-        }
-      });
+    case ControlKind::entry:
+      QObject::connect(static_cast<QLineEdit*>(w), &QLineEdit::editingFinished, w,
+                       [this, number] { commit_entry(number); });
       break;
-    }
     case ControlKind::check:
       QObject::connect(static_cast<QCheckBox*>(w), &QCheckBox::clicked, w, [this, number](bool on) {
         if (system_.set_user_checked(window_, number, on)) {
@@ -138,17 +284,33 @@ void WindowView::connect_user_actions(const Control& c, QWidget* w) {
       });
       break;
     case ControlKind::list: {
-      auto* list = static_cast<QListWidget*>(w);
-      QObject::connect(list, &QListWidget::currentRowChanged, w, [this, number](int row) {
+      const auto chose = [this, number](int row) {
         if (applying_) return;
         if (system_.set_user_selection(window_, number, row + 1)) {
           post(ev::kNewSelection, number);
         } else {
           resync();
         }
+      };
+      auto* view = static_cast<QAbstractItemView*>(w);
+      if (auto* list = qobject_cast<QListWidget*>(w)) {
+        QObject::connect(list, &QListWidget::currentRowChanged, w, chose);
+        QObject::connect(list, &QListWidget::itemDoubleClicked, w,
+                         [this, number] { post(ev::kAccepted, number, key::kMouseLeft2); });
+      } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
+        QObject::connect(tree, &QTreeWidget::currentItemChanged, w,
+                         [tree, chose](QTreeWidgetItem* item) {
+                           chose(item == nullptr ? -1 : tree->indexOfTopLevelItem(item));
+                         });
+        QObject::connect(tree, &QTreeWidget::itemDoubleClicked, w,
+                         [this, number] { post(ev::kAccepted, number, key::kMouseLeft2); });
+      }
+      // The user's scrolling of the rows the list holds.
+      QObject::connect(view->verticalScrollBar(), &QScrollBar::valueChanged, w, [this, number, view] {
+        if (applying_) return;
+        const QModelIndex top = view->indexAt(QPoint(1, 1));
+        if (top.isValid()) system_.set_user_first_row(window_, number, top.row() + 1);
       });
-      QObject::connect(list, &QListWidget::itemActivated, w,
-                       [this, number] { post(ev::kAccepted, number); });
       break;
     }
     case ControlKind::combo:
@@ -162,6 +324,29 @@ void WindowView::connect_user_actions(const Control& c, QWidget* w) {
                          }
                        });
       break;
+    case ControlKind::sheet:
+      QObject::connect(static_cast<QTabWidget*>(w), &QTabWidget::currentChanged, w,
+                       [this, number](int index) {
+                         if (applying_) return;
+                         if (system_.set_user_selection(window_, number, index + 1)) {
+                           post(ev::kNewSelection, number);
+                         }
+                         resync();  // what lies on the tabs shows or hides
+                       });
+      break;
+    case ControlKind::spin: {
+      auto* spin = static_cast<QSpinBox*>(w);
+      QObject::connect(spin, &QSpinBox::valueChanged, w, [this, number](int value) {
+        if (applying_) return;
+        if (system_.set_user_text(window_, number, std::to_string(value))) {
+          post(ev::kNewSelection, number);
+        } else {
+          resync();
+        }
+      });
+      QObject::connect(spin, &QSpinBox::editingFinished, w, [this, number] { post(ev::kAccepted, number); });
+      break;
+    }
     default: break;
   }
 }
@@ -180,41 +365,199 @@ void WindowView::set_label_text(Bound& bound, const Control& c) {
   label->setText(buddy != nullptr ? to_qt(c.text) : without_mnemonic(to_qt(c.text)));
 }
 
-void WindowView::apply_control(Bound& b, const Control& c, bool all) {
+void WindowView::apply_list(Bound& b, const Control& c, bool all) {
+  QWidget* w = b.widget;
+  const Control& old = b.shown;
+  const int row_height = units_.to_pixels_y(runtime::kListRowHeight);
+  if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
+    if (all || c.columns != old.columns) {
+      QStringList headers;
+      bool any_header = false;
+      for (const runtime::ListColumn& column : c.columns) {
+        headers << to_qt(column.header);
+        any_header = any_header || !column.header.empty();
+      }
+      tree->setColumnCount(static_cast<int>(c.columns.size()));
+      tree->setHeaderLabels(headers);
+      tree->setHeaderHidden(!any_header);
+      tree->header()->setFixedHeight(row_height);
+      tree->header()->setStretchLastSection(true);
+      for (std::size_t i = 0; i < c.columns.size(); ++i) {
+        if (c.columns[i].width > 0) tree->setColumnWidth(static_cast<int>(i), units_.to_pixels_x(c.columns[i].width));
+      }
+    }
+    if (all || c.items != old.items || c.columns != old.columns) {
+      tree->clear();
+      QList<QTreeWidgetItem*> rows;
+      for (const std::string& row : c.items) {
+        auto* item = new QTreeWidgetItem;
+        const std::vector<std::string> cells = runtime::list_cells(row);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+          const int column = static_cast<int>(i);
+          item->setText(column, to_qt(cells[i]));
+          if (i < c.columns.size() && numeric_picture(c.columns[i].picture)) {
+            item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+          }
+        }
+        item->setSizeHint(0, QSize(0, row_height));
+        rows << item;
+      }
+      tree->addTopLevelItems(rows);
+    }
+    if (all || c.items != old.items || c.selection != old.selection) {
+      QTreeWidgetItem* current = c.selection > 0 ? tree->topLevelItem(c.selection - 1) : nullptr;
+      tree->setCurrentItem(current);
+      if (current == nullptr) tree->clearSelection();
+    }
+    if ((all || c.items != old.items || c.first_row != old.first_row) && c.first_row > 0) {
+      if (QTreeWidgetItem* top = tree->topLevelItem(c.first_row - 1)) {
+        tree->scrollToItem(top, QAbstractItemView::PositionAtTop);
+      }
+    }
+  } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+    if (all || c.items != old.items) {
+      QStringList items;
+      for (const std::string& item : c.items) items << to_qt(item);
+      list->clear();
+      list->addItems(items);
+    }
+    if (all || c.items != old.items || c.selection != old.selection) list->setCurrentRow(c.selection - 1);
+    if ((all || c.items != old.items || c.first_row != old.first_row) && c.first_row > 0) {
+      if (QListWidgetItem* top = list->item(c.first_row - 1)) {
+        list->scrollToItem(top, QAbstractItemView::PositionAtTop);
+      }
+    }
+  }
+  if (c.paged && b.thumb == nullptr) {
+    // The rows held are all in view: the scroll bar is the program's.
+    static_cast<QAbstractScrollArea*>(w)->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    b.thumb = new QScrollBar(Qt::Vertical, &content_);
+    b.thumb->setRange(0, 100);
+    b.thumb->setPageStep(10);
+    const int number = c.number;
+    QScrollBar* thumb = b.thumb;
+    QObject::connect(thumb, &QScrollBar::actionTriggered, thumb, [this, number, thumb](int action) {
+      if (applying_) return;
+      int code = 0;
+      switch (action) {
+        case QAbstractSlider::SliderSingleStepSub: code = ev::kScrollUp; break;
+        case QAbstractSlider::SliderSingleStepAdd: code = ev::kScrollDown; break;
+        case QAbstractSlider::SliderPageStepSub: code = ev::kPageUp; break;
+        case QAbstractSlider::SliderPageStepAdd: code = ev::kPageDown; break;
+        case QAbstractSlider::SliderToMinimum: code = ev::kScrollTop; break;
+        case QAbstractSlider::SliderToMaximum: code = ev::kScrollBottom; break;
+        case QAbstractSlider::SliderMove: code = ev::kScrollDrag; break;
+        default: return;
+      }
+      system_.user_scroll(window_, number, code, code == ev::kScrollDrag ? thumb->sliderPosition() : 0);
+    });
+  }
+  if (b.thumb != nullptr && (all || c.thumb != old.thumb || b.thumb->value() != c.thumb)) {
+    const QSignalBlocker quiet(b.thumb);
+    if (!b.thumb->isSliderDown()) b.thumb->setValue(c.thumb);
+  }
+}
+
+void WindowView::place(Bound& b, const Control& c) {
+  QWidget* w = b.widget;
+  QRect r = units_.to_pixels(c.position);
+  const QSize hint = w->sizeHint();
+  if (r.width() == 0) r.setWidth(std::max(hint.width(), 1));
+  if (r.height() == 0) r.setHeight(std::max(hint.height(), 1));
+  if (b.thumb != nullptr) {
+    const int bar = b.thumb->sizeHint().width();
+    b.thumb->setGeometry(r.right() + 1 - bar, r.top(), bar, r.height());
+    r.setWidth(std::max(1, r.width() - bar));
+  }
+  w->setGeometry(r);
+}
+
+void WindowView::apply_control(Bound& b, const Control& c, bool all, bool visible, bool enabled) {
   QWidget* w = b.widget;
   const QSignalBlocker quiet(w);
   const Control& old = b.shown;
+  if (c.kind == ControlKind::tab) {
+    auto* sheet = qobject_cast<QTabWidget*>(control_widget(c.parent));
+    const int index = sheet == nullptr ? -1 : sheet->indexOf(w);
+    if (index >= 0) {
+      const QSignalBlocker quiet_sheet(sheet);
+      sheet->setTabText(index, to_qt(c.text));
+      sheet->setTabVisible(index, !c.hidden);
+      sheet->setTabEnabled(index, !c.disabled);
+      sheet->setTabToolTip(index, to_qt(c.tip));
+    }
+    b.shown = c;
+    b.visible = visible;
+    b.enabled = enabled;
+    return;
+  }
   if (all || c.text != old.text) {
     const QString text = to_qt(c.text);
     switch (c.kind) {
       case ControlKind::button: static_cast<QPushButton*>(w)->setText(text); break;
-      case ControlKind::entry: static_cast<QLineEdit*>(w)->setText(text); break;
+      case ControlKind::entry: {
+        // Unchanged text is not set again: the caret and the typing stay.
+        auto* edit = static_cast<QLineEdit*>(w);
+        if (edit->text() != text) edit->setText(text);
+        break;
+      }
       case ControlKind::label: break;  // below, once its neighbours are known
       case ControlKind::check: static_cast<QCheckBox*>(w)->setText(text); break;
       case ControlKind::radio: static_cast<QRadioButton*>(w)->setText(text); break;
       case ControlKind::option:
       case ControlKind::group: static_cast<QGroupBox*>(w)->setTitle(text); break;
       case ControlKind::image: static_cast<QLabel*>(w)->setToolTip(text); break;
+      case ControlKind::text: static_cast<QPlainTextEdit*>(w)->setPlainText(text); break;
+      case ControlKind::spin: break;  // below, with its range
       default: break;
     }
   }
   if (c.kind == ControlKind::label) set_label_text(b, c);
-  if (all || c.items != old.items) {
-    QStringList items;
-    for (const std::string& item : c.items) items << to_qt(item);
-    if (c.kind == ControlKind::list) {
-      auto* list = static_cast<QListWidget*>(w);
-      list->clear();
-      list->addItems(items);
-    } else if (c.kind == ControlKind::combo) {
-      auto* combo = static_cast<QComboBox*>(w);
-      combo->clear();
-      combo->addItems(items);
+  if (c.kind == ControlKind::entry &&
+      (all || c.text != old.text || c.cursor != old.cursor || c.select_end != old.select_end)) {
+    auto* edit = static_cast<QLineEdit*>(w);
+    if (c.cursor == 0) {
+      edit->setCursorPosition(edit->text().size());
+    } else if (c.select_end >= c.cursor) {
+      // The caret at the cursor, the selection after it.
+      edit->setSelection(c.select_end, -(c.select_end - c.cursor + 1));
+    } else {
+      edit->setCursorPosition(c.cursor - 1);
     }
   }
-  if (all || c.items != old.items || c.selection != old.selection) {
-    if (c.kind == ControlKind::list) static_cast<QListWidget*>(w)->setCurrentRow(c.selection - 1);
-    if (c.kind == ControlKind::combo) static_cast<QComboBox*>(w)->setCurrentIndex(c.selection - 1);
+  if ((all || c.max_length != old.max_length) && c.kind == ControlKind::entry && c.max_length > 0) {
+    static_cast<QLineEdit*>(w)->setMaxLength(c.max_length);
+  }
+  if (c.kind == ControlKind::list) apply_list(b, c, all);
+  if (c.kind == ControlKind::combo && (all || c.items != old.items)) {
+    QStringList items;
+    for (const std::string& item : c.items) items << to_qt(item);
+    auto* combo = static_cast<QComboBox*>(w);
+    combo->clear();
+    combo->addItems(items);
+  }
+  if (c.kind == ControlKind::combo && (all || c.items != old.items || c.selection != old.selection)) {
+    static_cast<QComboBox*>(w)->setCurrentIndex(c.selection - 1);
+  }
+  if (c.kind == ControlKind::sheet && (all || c.selection != old.selection)) {
+    static_cast<QTabWidget*>(w)->setCurrentIndex(c.selection - 1);
+  }
+  if (c.kind == ControlKind::spin) {
+    auto* spin = static_cast<QSpinBox*>(w);
+    const bool ranged = c.range_low != 0 || c.range_high != 0;
+    spin->setRange(ranged ? c.range_low : INT_MIN / 2, ranged ? c.range_high : INT_MAX / 2);
+    spin->setSingleStep(c.step);
+    spin->setValue(spin_value(c.text));
+    spin->setReadOnly(c.read_only);
+  }
+  if (c.kind == ControlKind::progress) {
+    auto* bar = static_cast<QProgressBar*>(w);
+    const bool ranged = c.range_low != 0 || c.range_high != 0;
+    bar->setRange(ranged ? c.range_low : 0, ranged ? c.range_high : 100);
+    bar->setValue(c.progress);
+  }
+  if (c.kind == ControlKind::button && (all || c.default_button != old.default_button)) {
+    static_cast<QPushButton*>(w)->setDefault(c.default_button);
   }
   if (all || c.checked != old.checked) {
     if (c.kind == ControlKind::check) static_cast<QCheckBox*>(w)->setChecked(c.checked);
@@ -222,11 +565,15 @@ void WindowView::apply_control(Bound& b, const Control& c, bool all) {
   }
   if (all || c.read_only != old.read_only) {
     if (c.kind == ControlKind::entry) static_cast<QLineEdit*>(w)->setReadOnly(c.read_only);
+    if (c.kind == ControlKind::text) static_cast<QPlainTextEdit*>(w)->setReadOnly(c.read_only);
   }
   if (all || c.tip != old.tip) {
     if (c.kind != ControlKind::image) w->setToolTip(to_qt(c.tip));
   }
-  if (all || c.disabled != old.disabled) w->setEnabled(!c.disabled);
+  if (all || enabled != b.enabled) {
+    w->setEnabled(enabled);
+    if (b.thumb != nullptr) b.thumb->setEnabled(enabled);
+  }
   if (all || c.skip != old.skip) w->setFocusPolicy(c.skip ? Qt::NoFocus : Qt::StrongFocus);
   if (all || c.foreground != old.foreground || c.background != old.background) {
     QPalette palette = content_.palette();
@@ -251,33 +598,59 @@ void WindowView::apply_control(Bound& b, const Control& c, bool all) {
     font.setItalic(c.font.italic);
     w->setFont(font);
   }
-  if (all || !(c.position == old.position) || c.text != old.text || c.font != old.font) {
-    QRect r = units_.to_pixels(c.position);
-    const QSize hint = w->sizeHint();
-    if (r.width() == 0) r.setWidth(std::max(hint.width(), 1));
-    if (r.height() == 0) r.setHeight(std::max(hint.height(), 1));
-    w->setGeometry(r);
+  if (all || !(c.position == old.position) || c.text != old.text || c.font != old.font) place(b, c);
+  if (all || visible != b.visible) {
+    w->setHidden(!visible);
+    if (b.thumb != nullptr) b.thumb->setHidden(!visible);
   }
-  if (all || c.hidden != old.hidden) w->setHidden(c.hidden);
   b.shown = c;
+  b.visible = visible;
+  b.enabled = enabled;
+}
+
+void WindowView::stack_and_chain() {
+  // Frames under what they surround, sheets under everything on their tabs.
+  for (int number : tab_order_) {
+    const Bound& b = controls_.at(number);
+    if (lies_under(b.shown.kind)) b.widget->lower();
+  }
+  for (int number : tab_order_) {
+    const Bound& b = controls_.at(number);
+    if (b.shown.kind == ControlKind::sheet) b.widget->lower();
+  }
+  // Qt's Tab key follows the model's tab order.
+  QWidget* previous = nullptr;
+  for (int number : tab_order_) {
+    const Bound& b = controls_.at(number);
+    if (!runtime::focusable_kind(b.shown.kind)) continue;
+    if (previous != nullptr) QWidget::setTabOrder(previous, b.widget);
+    previous = b.widget;
+  }
 }
 
 void WindowView::apply(const runtime::WindowSnapshot& s) {
   applying_ = true;
   tab_order_.clear();
   for (const Control& c : s.controls) tab_order_.push_back(c.number);
+  window_alerts_ = s.alert_keys;
   // Widgets first, so that a label can find the control after it.
   std::vector<int> fresh;
   for (const Control& c : s.controls) {
     if (controls_.count(c.number) == 0) {
-      controls_.emplace(c.number, Bound{c, make_widget(c)});
+      Bound b;
+      b.shown = c;
+      b.widget = make_widget(c);
+      controls_.emplace(c.number, b);
       fresh.push_back(c.number);
     }
   }
   for (const Control& c : s.controls) {
     Bound& b = controls_.at(c.number);
-    apply_control(b, c, std::find(fresh.begin(), fresh.end(), c.number) != fresh.end());
+    apply_control(b, c, std::find(fresh.begin(), fresh.end(), c.number) != fresh.end(),
+                  runtime::control_shown(s.controls, c.number),
+                  runtime::control_enabled(s.controls, c.number));
   }
+  if (!fresh.empty()) stack_and_chain();
   content_.setEnabled(!s.blocked);
   if (s.focus != focus_shown_) {
     focus_shown_ = s.focus;
@@ -296,7 +669,10 @@ void WindowView::resync() {
   }
   applying_ = true;
   for (const Control& c : s.controls) {
-    if (auto it = controls_.find(c.number); it != controls_.end()) apply_control(it->second, c, true);
+    if (auto it = controls_.find(c.number); it != controls_.end()) {
+      apply_control(it->second, c, true, runtime::control_shown(s.controls, c.number),
+                    runtime::control_enabled(s.controls, c.number));
+    }
   }
   applying_ = false;
   apply(s);
@@ -309,7 +685,14 @@ QWidget* WindowView::control_widget(int number) const {
 
 int WindowView::control_of(const QWidget* widget) const {
   for (const auto& [number, bound] : controls_) {
+    if (bound.shown.kind == ControlKind::tab || bound.shown.kind == ControlKind::sheet) continue;
     if (bound.widget == widget || (bound.widget != nullptr && bound.widget->isAncestorOf(widget))) {
+      return number;
+    }
+  }
+  for (const auto& [number, bound] : controls_) {
+    if (bound.shown.kind == ControlKind::sheet &&
+        (bound.widget == widget || bound.widget->isAncestorOf(widget))) {
       return number;
     }
   }
@@ -318,7 +701,10 @@ int WindowView::control_of(const QWidget* widget) const {
 
 QSize WindowView::content_size() const {
   QRect bounds;
-  for (const auto& [number, bound] : controls_) bounds |= bound.widget->geometry();
+  for (const auto& [number, bound] : controls_) {
+    if (bound.shown.kind == ControlKind::tab) continue;  // inside its sheet
+    bounds |= bound.widget->geometry();
+  }
   const int margin_x = units_.to_pixels_x(4);
   const int margin_y = units_.to_pixels_y(4);
   return QSize(std::max(bounds.right() + 1 + margin_x, units_.to_pixels_x(60)),

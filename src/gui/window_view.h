@@ -3,9 +3,28 @@
 // units, kept in step with the window's snapshots, and the user's work on
 // them handed to the model (the text, tick or selection first, then the
 // event for the window's thread). Lives on the GUI thread.
+//
+// Kinds and widgets: button QPushButton, entry EntryWidget (a QLineEdit),
+// label QLabel, check QCheckBox, radio QRadioButton, option and group
+// QGroupBox, list QListWidget (QTreeWidget with a header when it has
+// columns; a paged list gets a scroll bar of its own beside it), combo
+// QComboBox, sheet QTabWidget (a tab is its page; the controls on a tab stay
+// children of the window, shown while their tab is selected), spin QSpinBox,
+// text QPlainTextEdit, progress QProgressBar, image QLabel, region a bare
+// widget. A list's columns decide its widget when it first shows.
+//
+// Keys: a key that the model gives a meaning (an alerted key, Enter and
+// Escape, the moving keys of a list: WindowSystem::user_key) goes to the
+// model and no further; Tab moves the focus in the model's tab order through
+// Qt. An entry that reports every keystroke hands each key it took to the
+// model with the text and caret it left.
 
 #include <QWidget>
 #include <map>
+#include <set>
+#include <vector>
+
+class QScrollBar;
 
 #include "gui/dialog_units.h"
 #include "runtime/window.h"
@@ -46,13 +65,27 @@ class WindowView {
   struct Bound {
     runtime::Control shown;
     QWidget* widget = nullptr;
+    QScrollBar* thumb = nullptr;  // a paged list's scroll bar
+    bool visible = false;          // with what it lies within
+    bool enabled = false;
+    bool typed = false;            // keystrokes went to the model since the last accepted
   };
+  class KeyFilter;
 
   QWidget* make_widget(const runtime::Control& control);
-  void apply_control(Bound& bound, const runtime::Control& control, bool all);
+  void apply_control(Bound& bound, const runtime::Control& control, bool all, bool visible,
+                     bool enabled);
+  void apply_list(Bound& bound, const runtime::Control& control, bool all);
+  void place(Bound& bound, const runtime::Control& control);
   void connect_user_actions(const runtime::Control& control, QWidget* widget);
-  void post(int code, int control);
+  void post(int code, int control, int data = 0);
   void set_label_text(Bound& bound, const runtime::Control& control);
+  void commit_entry(int control);
+  void commit_text(int control);
+  void keystroke(int control, int key);
+  // The key filter's question: handled by the model (and so not by Qt)?
+  bool take_key(QObject* watched, int key);
+  void stack_and_chain();
 
   runtime::WindowSystem& system_;
   const int window_;
@@ -60,6 +93,8 @@ class WindowView {
   DialogUnits units_;
   std::map<int, Bound> controls_;
   std::vector<int> tab_order_;
+  std::set<int> window_alerts_;
+  KeyFilter* filter_ = nullptr;
   int focus_shown_ = 0;
   bool applying_ = false;
 };

@@ -5,6 +5,83 @@
 #include <utility>
 
 namespace brenvik::runtime {
+namespace {
+
+const Control* find_in(const std::vector<Control>& controls, int number) {
+  auto it = std::find_if(controls.begin(), controls.end(),
+                         [&](const Control& c) { return c.number == number; });
+  return it == controls.end() ? nullptr : &*it;
+}
+
+// Calls `visit` for the control and each control it lies within, innermost
+// first, until it answers false; answers whether every visit answered true.
+// The window refuses cycles, but a bounded walk costs nothing.
+template <class Visit>
+bool each_level(const std::vector<Control>& controls, const Control& control, Visit&& visit) {
+  const Control* at = &control;
+  for (std::size_t depth = 0; at != nullptr && depth <= controls.size(); ++depth) {
+    if (!visit(*at)) return false;
+    if (at->parent == 0) break;
+    at = find_in(controls, at->parent);
+  }
+  return true;
+}
+
+bool shown_in(const std::vector<Control>& controls, const Control& control) {
+  // A tab's caption shows whichever tab is selected; what lies on it does not.
+  return each_level(controls, control, [&](const Control& c) {
+    if (c.hidden) return false;
+    if (c.kind != ControlKind::tab || &c == &control) return true;
+    const Control* sheet = find_in(controls, c.parent);
+    return sheet == nullptr || tab_at(controls, sheet->number, sheet->selection) == c.number;
+  });
+}
+
+bool enabled_in(const std::vector<Control>& controls, const Control& control) {
+  return each_level(controls, control, [](const Control& c) { return !c.disabled; });
+}
+
+bool can_focus_in(const std::vector<Control>& controls, const Control& control) {
+  return takes_focus(control) && shown_in(controls, control) && enabled_in(controls, control);
+}
+
+}  // namespace
+
+int find_use(const std::vector<Control>& controls, std::string_view name) {
+  for (const Control& c : controls) {
+    if (use_matches(c, name)) return c.number;
+  }
+  return 0;
+}
+
+bool control_shown(const std::vector<Control>& controls, int number) {
+  const Control* c = find_in(controls, number);
+  return c != nullptr && shown_in(controls, *c);
+}
+
+bool control_enabled(const std::vector<Control>& controls, int number) {
+  const Control* c = find_in(controls, number);
+  return c != nullptr && enabled_in(controls, *c);
+}
+
+bool control_can_focus(const std::vector<Control>& controls, int number) {
+  const Control* c = find_in(controls, number);
+  return c != nullptr && can_focus_in(controls, *c);
+}
+
+int tab_count(const std::vector<Control>& controls, int sheet) {
+  return static_cast<int>(std::count_if(controls.begin(), controls.end(), [&](const Control& c) {
+    return c.kind == ControlKind::tab && c.parent == sheet;
+  }));
+}
+
+int tab_at(const std::vector<Control>& controls, int sheet, int index) {
+  int seen = 0;
+  for (const Control& c : controls) {
+    if (c.kind == ControlKind::tab && c.parent == sheet && ++seen == index) return c.number;
+  }
+  return 0;
+}
 
 Window::Window(int id, int thread, WindowSpec spec, std::function<void(int)> changed)
     : id_(id),
@@ -19,8 +96,10 @@ Window::Window(int id, int thread, WindowSpec spec, std::function<void(int)> cha
       throw std::invalid_argument("window: control " + std::to_string(control.number) +
                                   " defined twice");
     }
+    check_nesting_locked(control);
     controls_.push_back(std::move(control));
   }
+  select_first_tabs_locked();
   keep_focus_valid_locked();
 }
 
@@ -67,6 +146,36 @@ const Control* Window::find_locked(int number) const {
   return const_cast<Window*>(this)->find_locked(number);
 }
 
+void Window::check_nesting_locked(const Control& control) const {
+  const std::string name = "window: control " + std::to_string(control.number);
+  const Control* parent = control.parent == 0 ? nullptr : find_locked(control.parent);
+  if (control.kind == ControlKind::tab && (parent == nullptr || parent->kind != ControlKind::sheet)) {
+    throw std::invalid_argument(name + " is a tab outside a sheet");
+  }
+  if (control.kind == ControlKind::sheet) {
+    const int tabs = tab_count(controls_, control.number);
+    if (control.selection > tabs) {
+      throw std::invalid_argument(name + ": tab " + std::to_string(control.selection) +
+                                  " of a sheet with " + std::to_string(tabs) + " tabs");
+    }
+  }
+  // A parent defined after its child would allow cycles: refused, except
+  // that an unknown parent (radios grouped without a frame) is left alone.
+  if (parent != nullptr) {
+    for (const Control* up = parent; up != nullptr && up->parent != 0; up = find_locked(up->parent)) {
+      if (up->parent == control.number) throw std::invalid_argument(name + " lies within itself");
+    }
+  }
+}
+
+void Window::select_first_tabs_locked() {
+  for (Control& c : controls_) {
+    if (c.kind == ControlKind::sheet && c.selection == 0 && tab_count(controls_, c.number) > 0) {
+      c.selection = 1;
+    }
+  }
+}
+
 void Window::add_control(Control control) {
   check_control(control);
   {
@@ -75,7 +184,9 @@ void Window::add_control(Control control) {
       throw std::invalid_argument("window: control " + std::to_string(control.number) +
                                   " defined twice");
     }
+    check_nesting_locked(control);
     controls_.push_back(std::move(control));
+    select_first_tabs_locked();
     keep_focus_valid_locked();
   }
   notify();
@@ -105,7 +216,11 @@ void Window::edit(int number, const std::function<void(Control&)>& change) {
     }
     check_control(changed);  // throws before anything is stored
     if (changed == *c) return;
+    if (changed.parent != c->parent || changed.kind != c->kind || changed.selection != c->selection) {
+      check_nesting_locked(changed);
+    }
     *c = std::move(changed);
+    select_first_tabs_locked();
     keep_focus_valid_locked();
   }
   notify();
@@ -158,6 +273,52 @@ void Window::change_control(int number, const std::function<void(Control&)>& cha
   edit(number, change);
 }
 
+void Window::select_tab(int sheet, int index) {
+  edit(sheet, [&](Control& c) {
+    if (c.kind != ControlKind::sheet) {
+      throw std::invalid_argument("window: control " + std::to_string(sheet) + " is no sheet");
+    }
+    if (index < 1) throw std::invalid_argument("window: tab " + std::to_string(index));
+    c.selection = index;  // beyond the tabs: refused by the nesting check
+  });
+}
+void Window::set_columns(int number, std::vector<ListColumn> columns) {
+  edit(number, [&](Control& c) { c.columns = std::move(columns); });
+}
+void Window::set_first_row(int number, int first_row) {
+  edit(number, [&](Control& c) { c.first_row = first_row; });
+}
+void Window::set_cursor(int number, int cursor, int select_end) {
+  edit(number, [&](Control& c) {
+    c.cursor = cursor;
+    c.select_end = select_end;
+  });
+}
+void Window::set_key_events(int number, bool on) {
+  edit(number, [&](Control& c) { c.key_events = on; });
+}
+void Window::alert_control(int number, int key) {
+  edit(number, [&](Control& c) { c.alert_keys.insert(key); });
+}
+void Window::unalert_control(int number, int key) {
+  edit(number, [&](Control& c) { c.alert_keys.erase(key); });
+}
+
+int Window::find_use(std::string_view name) const {
+  std::lock_guard lock(mutex_);
+  return runtime::find_use(controls_, name);
+}
+
+bool Window::shown(int number) const {
+  std::lock_guard lock(mutex_);
+  return control_shown(controls_, number);
+}
+
+bool Window::enabled(int number) const {
+  std::lock_guard lock(mutex_);
+  return control_enabled(controls_, number);
+}
+
 void Window::choose_radio(int number) {
   {
     std::lock_guard lock(mutex_);
@@ -175,7 +336,7 @@ void Window::choose_radio(int number) {
 
 void Window::keep_focus_valid_locked() {
   const Control* current = find_locked(focus_);
-  if (current != nullptr && takes_focus(*current)) return;
+  if (current != nullptr && can_focus_in(controls_, *current)) return;
   // Forward from where the focus was, else from the start.
   auto start = std::find_if(controls_.begin(), controls_.end(),
                             [&](const Control& c) { return c.number == focus_; });
@@ -184,7 +345,7 @@ void Window::keep_focus_valid_locked() {
   focus_ = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const Control& c = controls_[(from + i) % n];
-    if (takes_focus(c)) {
+    if (can_focus_in(controls_, c)) {
       focus_ = c.number;
       return;
     }
@@ -200,7 +361,7 @@ bool Window::set_focus(int number) {
   {
     std::lock_guard lock(mutex_);
     const Control* c = find_locked(number);
-    if (c == nullptr || !takes_focus(*c)) return false;
+    if (c == nullptr || !can_focus_in(controls_, *c)) return false;
     if (focus_ == number) return true;
     focus_ = number;
   }
@@ -221,7 +382,7 @@ int Window::step_focus(int direction) {
     if (at < 0) at = direction > 0 ? n - 1 : 0;
     for (int step = 1; step <= n; ++step) {
       const Control& c = controls_[static_cast<std::size_t>(((at + direction * step) % n + n) % n)];
-      if (takes_focus(c)) {
+      if (can_focus_in(controls_, c)) {
         moved = c.number != focus_;
         focus_ = c.number;
         break;

@@ -4,11 +4,20 @@
 // may read it (snapshot). Every change is reported to the window's change
 // sink after the window's own lock is released, so that the sink may read
 // the window at once.
+//
+// The controls' order is the tab order. A control's parent (control.h) must
+// be defined before it when it is a control of the window, and a tab's
+// parent must be a sheet; a sheet with tabs always has one selected (its
+// first, unless the program chose another). Whether a control is shown,
+// enabled and can take the focus depends on the controls it lies within:
+// hiding a group hides what lies in it, and the controls on a tab are shown
+// only while that tab is selected.
 
 #include <functional>
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/control.h"
@@ -36,6 +45,18 @@ struct WindowSnapshot {
   std::set<int> alert_keys;
   std::vector<Control> controls;  // in tab order
 };
+
+// Over a snapshot's controls: the number of the control whose use variable
+// is `name` (use_matches), 0 for none; whether a control is shown and
+// enabled taking the controls it lies within into account (false for an
+// unknown number); how many tabs a sheet has.
+int find_use(const std::vector<Control>& controls, std::string_view name);
+bool control_shown(const std::vector<Control>& controls, int number);
+bool control_enabled(const std::vector<Control>& controls, int number);
+bool control_can_focus(const std::vector<Control>& controls, int number);
+int tab_count(const std::vector<Control>& controls, int sheet);
+// The tab (its control number) that `index` (from 1) selects on the sheet; 0 for none.
+int tab_at(const std::vector<Control>& controls, int sheet, int index);
 
 class Window {
  public:
@@ -80,9 +101,26 @@ class Window {
   void choose_radio(int number);
   // Any change at all, for what the setters do not name; checked afterwards.
   void change_control(int number, const std::function<void(Control&)>& edit);
+  // Selects the sheet's tab `index` (from 1); throws std::invalid_argument
+  // for a control that is no sheet or an index beyond its tabs.
+  void select_tab(int sheet, int index);
+  void set_columns(int number, std::vector<ListColumn> columns);
+  void set_first_row(int number, int first_row);
+  // Entries: the caret and the last character selected from it.
+  void set_cursor(int number, int cursor, int select_end = 0);
+  void set_key_events(int number, bool on);
+  // Keys reported while the control has the focus.
+  void alert_control(int number, int key);
+  void unalert_control(int number, int key);
+
+  // As the free functions above, on the window's current controls.
+  int find_use(std::string_view name) const;
+  bool shown(int number) const;
+  bool enabled(int number) const;
 
   // Focus: 0 for none. set_focus refuses (false) a control that cannot take
-  // the focus. Hiding, disabling or skipping the focused control moves the
+  // the focus (control_can_focus). Hiding, disabling or skipping the focused
+  // control (or what it lies within, or choosing another tab) moves the
   // focus on.
   int focus() const;
   bool set_focus(int number);
@@ -104,6 +142,8 @@ class Window {
   const Control* find_locked(int number) const;
   void edit(int number, const std::function<void(Control&)>& change);
   void keep_focus_valid_locked();
+  void check_nesting_locked(const Control& control) const;
+  void select_first_tabs_locked();
   int step_focus(int direction);
   void notify() const;
 

@@ -8,7 +8,10 @@
 // frame.
 
 #include <future>
+#include <optional>
+#include <string>
 
+#include "runtime/file_dialog.h"
 #include "runtime/message_box.h"
 
 namespace brenvik::runtime {
@@ -23,6 +26,15 @@ class FrontEnd {
   // The answer (one of request.buttons) is set on `answer`, from any thread.
   virtual void show_message_box(const MessageBoxRequest& request,
                                 std::promise<unsigned> answer) = 0;
+  // The path chosen, or nullopt for cancelled, is set on `answer`. A front
+  // end that offers no dialogs answers cancelled.
+  virtual void show_file_dialog(const FileDialogRequest& request,
+                                std::promise<std::optional<std::string>> answer) {
+    (void)request;
+    answer.set_value(std::nullopt);
+  }
+  // The program put this text on the clipboard.
+  virtual void clipboard_changed(const std::string& text) { (void)text; }
 };
 
 }  // namespace brenvik::runtime

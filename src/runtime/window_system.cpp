@@ -106,6 +106,13 @@ int WindowSystem::window_thread(int id) const {
   return it == windows_.end() ? 0 : it->second->thread();
 }
 
+std::vector<int> WindowSystem::open_windows() const {
+  std::lock_guard lock(mutex_);
+  std::vector<int> ids;
+  for (const auto& [id, w] : windows_) ids.push_back(id);
+  return ids;
+}
+
 std::vector<int> WindowSystem::windows_of(int thread) const {
   std::lock_guard lock(mutex_);
   const ThreadState* ts = thread_state_locked(thread);
@@ -204,13 +211,22 @@ bool WindowSystem::post_user_event(int id, const Event& event) {
   if (window_event::is_field_event(event.code)) {
     if (!w->has_control(event.control)) return false;
     const Control c = w->control(event.control);
-    if (c.hidden || c.disabled) return false;
+    if (!w->shown(c.number) || !w->enabled(c.number)) return false;
     if ((event.code == window_event::kMouseIn || event.code == window_event::kMouseOut) &&
         c.kind != ControlKind::region) {
       return false;
     }
+    if (window_event::is_scroll_event(event.code) && c.kind != ControlKind::list) return false;
   } else if (event.code == window_event::kAlertKey) {
-    if (!w->alerted(static_cast<int>(event.data))) return false;
+    const int key = static_cast<int>(event.data);
+    bool alerted = w->alerted(key);
+    if (event.control != 0) {
+      if (!w->has_control(event.control)) return false;
+      const Control c = w->control(event.control);
+      if (!w->shown(c.number) || !w->enabled(c.number)) return false;
+      alerted = alerted || c.alert_keys.count(key) != 0;
+    }
+    if (!alerted) return false;
   } else if (event.code != window_event::kCloseRequest) {
     return false;  // opening, closing for good and timers are the model's own
   }
@@ -221,7 +237,7 @@ std::shared_ptr<Window> WindowSystem::user_target(int id, int control, bool for_
   std::shared_ptr<Window> w = window(id);
   if (w == nullptr || blocked(id) || !w->has_control(control)) return nullptr;
   const Control c = w->control(control);
-  if (c.hidden || c.disabled || (for_text && c.read_only)) return nullptr;
+  if (!w->shown(control) || !w->enabled(control) || (for_text && c.read_only)) return nullptr;
   return w;
 }
 
@@ -250,16 +266,109 @@ bool WindowSystem::set_user_selection(int id, int control, int selection) {
   std::shared_ptr<Window> w = user_target(id, control, false);
   if (w == nullptr) return false;
   const Control c = w->control(control);
+  if (c.kind == ControlKind::sheet) {
+    if (selection < 1 || selection > tab_count(w->snapshot().controls, control)) return false;
+    w->select_tab(control, selection);
+    return true;
+  }
   if (c.kind != ControlKind::list && c.kind != ControlKind::combo) return false;
   if (selection < 0 || selection > static_cast<int>(c.items.size())) return false;
-  w->set_selection(control, selection);
+  w->change_control(control, [&](Control& list) {
+    list.selection = selection;
+    if (list.kind != ControlKind::list || selection == 0) return;
+    const int rows = list_visible_rows(list);
+    const int top = std::max(list.first_row, 1);
+    if (selection < top) list.first_row = selection;
+    if (selection >= top + rows) list.first_row = selection - rows + 1;
+  });
   return true;
+}
+
+bool WindowSystem::set_user_cursor(int id, int control, int cursor, int select_end) {
+  std::shared_ptr<Window> w = user_target(id, control, false);
+  if (w == nullptr) return false;
+  const Control c = w->control(control);
+  const int length = static_cast<int>(c.text.size());
+  if (c.kind != ControlKind::entry && c.kind != ControlKind::spin && c.kind != ControlKind::text) {
+    return false;
+  }
+  if (cursor < 0 || cursor > length + 1 || select_end < 0 || select_end > length) return false;
+  w->set_cursor(control, cursor, select_end);
+  return true;
+}
+
+bool WindowSystem::set_user_first_row(int id, int control, int first_row) {
+  std::shared_ptr<Window> w = user_target(id, control, false);
+  if (w == nullptr) return false;
+  const Control c = w->control(control);
+  if (c.kind != ControlKind::list || c.paged) return false;
+  if (first_row < (c.items.empty() ? 0 : 1) || first_row > static_cast<int>(c.items.size())) return false;
+  w->set_first_row(control, first_row);
+  return true;
+}
+
+bool WindowSystem::user_keystroke(int id, int control, std::string text, int cursor, int key) {
+  std::shared_ptr<Window> w = user_target(id, control, true);
+  if (w == nullptr || !w->control(control).key_events) return false;
+  const int length = static_cast<int>(text.size());
+  if (cursor < 0 || cursor > length + 1) return false;
+  w->change_control(control, [&](Control& c) {
+    c.text = std::move(text);
+    c.cursor = cursor;
+    c.select_end = 0;
+  });
+  return post_user_event(id, Event{window_event::kNewSelection, control, key});
+}
+
+bool WindowSystem::user_scroll(int id, int control, int code, int thumb) {
+  std::shared_ptr<Window> w = user_target(id, control, false);
+  if (w == nullptr || !window_event::is_scroll_event(code) || thumb < 0 || thumb > 100) return false;
+  const Control c = w->control(control);
+  if (c.kind != ControlKind::list) return false;
+  if (!c.paged && !c.items.empty()) {
+    const int rows = static_cast<int>(c.items.size());
+    const int in_view = list_visible_rows(c);
+    const int last_top = std::max(1, rows - in_view + 1);
+    int top = std::max(c.first_row, 1);
+    switch (code) {
+      case window_event::kScrollUp: top -= 1; break;
+      case window_event::kScrollDown: top += 1; break;
+      case window_event::kPageUp: top -= in_view; break;
+      case window_event::kPageDown: top += in_view; break;
+      case window_event::kScrollTop: top = 1; break;
+      case window_event::kScrollBottom: top = last_top; break;
+      default: top = 1 + (last_top - 1) * thumb / 100; break;
+    }
+    w->set_first_row(control, std::clamp(top, 1, last_top));
+  }
+  return post_user_event(id, Event{code, control, code == window_event::kScrollDrag ? thumb : 0});
 }
 
 bool WindowSystem::set_user_focus(int id, int control) {
   std::shared_ptr<Window> w = user_target(id, control, false);
   if (w == nullptr || !w->set_focus(control)) return false;
   return post_user_event(id, Event{window_event::kSelected, control, 0});
+}
+
+std::string WindowSystem::clipboard_text() const {
+  std::lock_guard lock(mutex_);
+  return clipboard_;
+}
+
+void WindowSystem::set_clipboard_text(std::string text) {
+  std::shared_ptr<FrontEnd> front_end;
+  {
+    std::lock_guard lock(mutex_);
+    if (clipboard_ == text) return;
+    clipboard_ = text;
+    front_end = front_end_;
+  }
+  if (front_end != nullptr) front_end->clipboard_changed(text);
+}
+
+void WindowSystem::set_user_clipboard_text(std::string text) {
+  std::lock_guard lock(mutex_);
+  clipboard_ = std::move(text);
 }
 
 void WindowSystem::nudge_all() {
@@ -282,6 +391,27 @@ bool WindowSystem::wait_idle(int thread, std::chrono::milliseconds limit) const 
     const ThreadState* ts = thread_state_locked(thread);
     return ts != nullptr && ts->waiting && ts->queue != nullptr && ts->queue->size() == 0;
   });
+}
+
+bool WindowSystem::all_idle() const {
+  std::lock_guard lock(mutex_);
+  int idle = 0;
+  for (const auto& [thread, ts] : threads_) {
+    if (ts.waiting && ts.queue != nullptr && ts.queue->size() == 0) ++idle;
+  }
+  return idle == running_thread_count();
+}
+
+bool WindowSystem::wait_all_idle(std::chrono::milliseconds limit) const {
+  // Threads that start or end do not signal the idle notice: look again often.
+  constexpr std::chrono::milliseconds kLook{5};
+  const auto give_up = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (all_idle()) return true;
+    if (std::chrono::steady_clock::now() >= give_up) return false;
+    std::unique_lock lock(mutex_);
+    idle_changed_.wait_for(lock, kLook);
+  }
 }
 
 std::optional<Event> WindowSystem::next_event(const Window& window, std::int64_t& timer_origin_ms) {

@@ -51,6 +51,8 @@ class WindowSystem {
   std::shared_ptr<Window> window(int window) const;
   // 0 for a window that is not open.
   int window_thread(int window) const;
+  // Every open window, oldest first.
+  std::vector<int> open_windows() const;
   // The thread's open windows, oldest first; its top window (0: none).
   std::vector<int> windows_of(int thread) const;
   int top_window(int thread) const;
@@ -73,11 +75,41 @@ class WindowSystem {
   bool set_user_text(int window, int control, std::string text);
   // Ticks a check box; a radio is chosen (true) within its option group.
   bool set_user_checked(int window, int control, bool checked);
-  // Also refused for a selection outside the items.
+  // Also refused for a selection outside the items (a sheet: its tabs).
+  // A list's rows in view follow the highlight.
   bool set_user_selection(int window, int control, int selection);
+  // The caret and the selection of an entry, spin or text (control.h).
+  bool set_user_cursor(int window, int control, int cursor, int select_end);
+  // A list scrolled by the user without moving its highlight; no event.
+  // Refused for a paged list, whose rows in view are the program's.
+  bool set_user_first_row(int window, int control, int first_row);
+  // A keystroke in an entry that reports each one: its text and caret as the
+  // key left them, then a new selection event with the key.
+  bool user_keystroke(int window, int control, std::string text, int cursor, int key);
+  // The user worked the scroll bar of a list: `code` is a scroll event
+  // (window_event.h), `thumb` the thumb's place for a drag. A list that is
+  // not paged moves its rows in view itself; the event follows either way.
+  bool user_scroll(int window, int control, int code, int thumb = 0);
+  // A key pressed in the window, with the meaning the model gives it; false
+  // when it has none here (the front end then lets the key do what it does,
+  // as typing into an entry) or the window is not the user's to work on:
+  //  - a key that the focused control or the window alerts: an alert-key event;
+  //  - Tab and Shift+Tab: the focus to the next or previous control;
+  //  - Enter: presses the focused button, accepts the focused list's row,
+  //    else presses the default button (not in a text of several lines);
+  //  - Escape: presses the Escape button;
+  //  - Up, Down, PageUp, PageDown, Home and End on a focused list: moves the
+  //    highlight (window_event.h says what a paged list is told).
+  bool user_key(int window, int key);
   // The user moved the focus: refused for a control that cannot take it;
   // posts a selected event for the control.
   bool set_user_focus(int window, int control);
+  // The clipboard's text as the program sees it (Windows-1252). The front end
+  // keeps it in step with the desktop's clipboard: the user's copies come in
+  // through set_user_clipboard_text, the program's go out to the front end.
+  std::string clipboard_text() const;
+  void set_clipboard_text(std::string text);
+  void set_user_clipboard_text(std::string text);
   // Wakes every loop to look at its timer again (after a fake clock moved).
   void nudge_all();
 
@@ -85,6 +117,11 @@ class WindowSystem {
   bool idle(int thread) const;
   // False when the thread did not become idle within `limit`.
   bool wait_idle(int thread, std::chrono::milliseconds limit) const;
+  // Every runtime thread still running is idle in a window loop (a thread
+  // that has not opened its window yet, or waits on anything else, is not).
+  bool all_idle() const;
+  // False when they were not all idle at once within `limit`.
+  bool wait_all_idle(std::chrono::milliseconds limit) const;
 
   // For the window loop, on the window's own thread: the next event for
   // `window`, a timer event when its period passed since `timer_origin_ms`
@@ -135,6 +172,7 @@ class WindowSystem {
   bool blocked_locked(int window) const;
   // The window, when the user can work on its control now; else null.
   std::shared_ptr<Window> user_target(int window, int control, bool for_text) const;
+  bool list_key(int window, const Control& list, int key);
   ThreadState* thread_state_locked(int thread) const;
 
   mutable std::mutex mutex_;
@@ -146,6 +184,7 @@ class WindowSystem {
   mutable bool frame_dirty_ = false;
   int next_window_ = 1;
   int frame_window_ = 0;  // the open frame window, 0 for none
+  std::string clipboard_;
   Frame frame_;
 };
 

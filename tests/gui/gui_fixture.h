@@ -55,9 +55,11 @@ class ModelThread {
       : system_(system) {
     thread_ = runtime::start_thread([this, spec = std::move(spec), handler = std::move(handler)]() mutable {
       runtime::WindowLoop loop(system_, system_.open_window(std::move(spec)));
-      for (int code : {runtime::window_event::kAccepted, runtime::window_event::kNewSelection,
-                       runtime::window_event::kSelected, runtime::window_event::kMouseIn,
-                       runtime::window_event::kMouseOut, runtime::window_event::kCloseRequest}) {
+      for (int code : runtime::window_event::kEveryCode) {
+        if (code == runtime::window_event::kOpenWindow || code == runtime::window_event::kCloseWindow ||
+            code == runtime::window_event::kTimer) {
+          continue;
+        }
         loop.on(code, [this, &loop, handler](const runtime::Event& e) {
           record(e);
           if (e.code == runtime::window_event::kCloseRequest && refuse_close) {

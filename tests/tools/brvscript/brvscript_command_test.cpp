@@ -1,0 +1,108 @@
+// The brvscript command as a process: the real program started without a
+// screen in a working directory and settings directory of the test's own.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+extern "C" char** environ;
+
+namespace brenvik::brvscript {
+namespace {
+
+struct CommandRun {
+  int exit_code = -1;
+  std::string out;
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs brvscript in `dir` with the arguments, standard input from `input`.
+CommandRun run_brvscript(const testing::TempDir& dir, const std::vector<std::string>& args,
+                  const std::string& input = "") {
+  const std::string in_path = dir.file("stdin"), out_path = dir.file("stdout");
+  std::ofstream(in_path) << input;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, in_path.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
+  std::vector<std::string> all = {BRVSCRIPT_PATH};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  CommandRun run;
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, BRVSCRIPT_PATH, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return run;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+  run.out = slurp(out_path);
+  return run;
+}
+
+class BrvscriptCommand : public ::testing::Test {
+ protected:
+  testing::TempDir dir;
+  testing::TempDir sysdir;
+  testing::ScopedEnv env{"BRENVIK_SYSDIR", sysdir.path()};
+};
+
+TEST_F(BrvscriptCommand, RunsTheProgramFromAScriptFileAndEndsIt) {
+  std::ofstream(dir.file("start.txt")) << "window\nstatus\nmenu File/Exit\n";
+  const CommandRun run = run_brvscript(dir, {dir.file("start.txt")});
+  EXPECT_EQ(run.exit_code, 0);
+  const std::string data_dir = std::filesystem::canonical(dir.path()).string();
+  EXPECT_EQ(run.out, "window \"T4E - 2015\"\nzone 1=\nzone 2= \nzone 3=Data Dir = " + data_dir + "\n");
+  // The program's settings went to the settings directory it was given.
+  EXPECT_TRUE(std::filesystem::exists(sysdir.file("Norve.ini")));
+}
+
+TEST_F(BrvscriptCommand, PrintsTheMessageBoxOfTheStartUp) {
+  const std::string missing = dir.file("nowhere");
+  std::ofstream(sysdir.file("Norve.ini")) << "[Initialization]\nDataPathBRENVIK15=" << missing << "\n";
+  const CommandRun run = run_brvscript(dir, {}, "status\nquit\n");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out, "message \"Data Directory Not Found\" \"The data directory|" + missing +
+                         "/|does not exist.\"\nzone 1=\nzone 2= \nzone 3=Data Dir = " + missing +
+                         " (not found)\n");
+}
+
+TEST_F(BrvscriptCommand, ReadsStandardInputAndStopsAtTheFirstError) {
+  const CommandRun run = run_brvscript(dir, {}, "menu Browse/Operators\nstatus\n");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out, "error: menu item \"Browse/Operators\" is disabled\n");
+}
+
+TEST_F(BrvscriptCommand, HelpListsTheCommandsAndAMissingScriptIsAnError) {
+  const CommandRun help = run_brvscript(dir, {"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  for (const char* command : {"menu PATH", "toolbar N", "set FIELD TEXT", "answer BUTTON", "quit"}) {
+    EXPECT_NE(help.out.find(command), std::string::npos) << command;
+  }
+  const CommandRun missing = run_brvscript(dir, {dir.file("nowhere.txt")});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_EQ(missing.out, "error: cannot read the script " + dir.file("nowhere.txt") + "\n");
+}
+
+}  // namespace
+}  // namespace brenvik::brvscript
