@@ -12,12 +12,6 @@ namespace brenvik::framework {
 
 namespace ev = runtime::window_event;
 
-namespace {
-constexpr int kEveryCode[] = {ev::kAccepted,    ev::kNewSelection, ev::kSelected,
-                              ev::kMouseIn,     ev::kMouseOut,     ev::kOpenWindow,
-                              ev::kCloseRequest, ev::kCloseWindow, ev::kAlertKey,
-                              ev::kTimer};
-}  // namespace
 
 WindowController::WindowController(runtime::WindowSystem& system, std::string procedure_name)
     : system_(system), procedure_name_(std::move(procedure_name)) {}
@@ -32,7 +26,8 @@ std::uint8_t WindowController::Run() {
         started_.push_back(part);
       }
       runtime::WindowLoop loop(system_, window_);
-      for (int code : kEveryCode) {
+      // Every event the model knows, scroll events included.
+      for (int code : ev::kEveryCode) {
         loop.on(code, [this](const runtime::Event& event) { return Dispatch(event); });
       }
       loop.run();

@@ -10,7 +10,7 @@ namespace brenvik::shell {
 
 int run_program(runtime::WindowSystem& system) {
   ProgramSetup setup;
-  setup.main.procedures = program_procedures();
+  setup.main.procedures = program_procedures(system);
   std::atomic<bool> failed{false};
   const int main_thread = runtime::start_thread([&] {
     try {

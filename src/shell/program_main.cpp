@@ -2,6 +2,7 @@
 
 #include "framework/error_reporter.h"
 #include "framework/settings_file.h"
+#include "records/operators.h"
 #include "runtime/message_box.h"
 #include "runtime/threads.h"
 #include "shell/dictionary_hooks.h"
@@ -67,7 +68,11 @@ class SettingsFileScope {
 
 }  // namespace
 
-ProcedureTable program_procedures() { return {}; }
+ProcedureTable program_procedures(runtime::WindowSystem& system) {
+  ProcedureTable table;
+  table["BrowseOperators"] = [&system](const ProcedureStart&) { records::BrowseOperators(system); };
+  return table;
+}
 
 void ProgramMain(runtime::WindowSystem& system, const ProgramSetup& setup) {
   ProgramGlobals& g = globals();

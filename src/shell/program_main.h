@@ -23,7 +23,7 @@ struct ProgramSetup {
 
 void ProgramMain(runtime::WindowSystem& system, const ProgramSetup& setup);
 
-// The procedures the program holds so far (none of the menu's yet).
-ProcedureTable program_procedures();
+// The procedures the program holds, by the names the menu gives them.
+ProcedureTable program_procedures(runtime::WindowSystem& system);
 
 }  // namespace brenvik::shell

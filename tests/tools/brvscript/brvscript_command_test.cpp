@@ -88,9 +88,9 @@ TEST_F(BrvscriptCommand, PrintsTheMessageBoxOfTheStartUp) {
 }
 
 TEST_F(BrvscriptCommand, ReadsStandardInputAndStopsAtTheFirstError) {
-  const CommandRun run = run_brvscript(dir, {}, "menu Browse/Operators\nstatus\n");
+  const CommandRun run = run_brvscript(dir, {}, "menu Browse/Nobody\nstatus\n");
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.out, "error: menu item \"Browse/Operators\" is disabled\n");
+  EXPECT_EQ(run.out, "error: no menu item \"Browse/Nobody\"\n");
 }
 
 TEST_F(BrvscriptCommand, HelpListsTheCommandsAndAMissingScriptIsAnError) {

@@ -1,0 +1,188 @@
+#include "framework/record_form.h"
+
+#include <algorithm>
+
+#include "framework/message_numbers.h"
+#include "framework/request_bytes.h"
+#include "framework/screen_text.h"
+#include "runtime/key_codes.h"
+#include "runtime/message_box.h"
+#include "runtime/thread_context.h"
+#include "runtime/window_event.h"
+
+namespace brenvik::framework {
+namespace {
+
+namespace ev = runtime::window_event;
+
+// The values each form last saved on the thread, by form and control.
+struct FormHistory {
+  std::map<std::string, std::map<int, FieldValue>> saved;
+};
+
+FormHistory& history() { return runtime::current_thread_context().slot<FormHistory>(); }
+
+std::string control_picture(const runtime::Window& window, int control) {
+  for (const runtime::Control& c : window.snapshot().controls)
+    if (c.number == control) return c.picture;
+  return {};
+}
+
+}  // namespace
+
+RecordForm::RecordForm(runtime::WindowSystem& system, std::string procedure_name, FileAccess& file,
+                       FileRelations& relations)
+    : WindowController(system, std::move(procedure_name)), file_(file), relations_(relations) {}
+
+void RecordForm::AddField(int control, std::unique_ptr<BoundField> field, int check_field) {
+  fields_.push_back({control, std::move(field), check_field});
+}
+
+void RecordForm::SetFormButtons(int ok, int cancel) {
+  ok_ = ok;
+  cancel_ = cancel;
+}
+
+RecordForm::Bound* RecordForm::find(int control) {
+  for (Bound& b : fields_)
+    if (b.control == control) return &b;
+  return nullptr;
+}
+
+std::string RecordForm::Title(std::uint8_t request) const {
+  switch (request) {
+    case kInsertRecord: return "Adding a Record";
+    case kChangeRecord: return "Changing a Record";
+    default: return "View Record";
+  }
+}
+
+HandlerResult RecordForm::SetUp() {
+  const HandlerResult base = WindowController::SetUp();
+  if (base == HandlerResult::kStop) return base;
+  if (request() == kDeleteRecord) {
+    // A delete never opens the form: ask, then delete with the relations.
+    const unsigned answer = file_.Reporter().Raise(msg::kConfirmDelete);
+    const bool deleted = answer == runtime::kButtonYes && relations_.DeleteWithRelated() == 0;
+    set_response(deleted ? kRequestCompleted : kRequestCancelled);
+    return HandlerResult::kStop;
+  }
+  saved_ = file_.SaveBuffer();
+  OpenWindow(FormWindow());
+  window().set_title(Title(request()));
+  for (const Bound& b : fields_) window().alert_control(b.control, kHistoryKey);
+  if (request() == kViewRecord) {
+    for (const Bound& b : fields_) window().set_read_only(b.control, true);
+  }
+  Display();
+  Opened();
+  set_response(kRequestCancelled);
+  return HandlerResult::kGoOn;
+}
+
+HandlerResult RecordForm::TearDown() { return WindowController::TearDown(); }
+
+void RecordForm::Display() {
+  for (const Bound& b : fields_) Display(b.control);
+}
+
+void RecordForm::Display(int control) {
+  Bound* b = find(control);
+  if (b == nullptr || !HasWindow()) return;
+  window().set_text(control, format_for_screen(*b->field, control_picture(window(), control)));
+}
+
+void RecordForm::MarkFailed(int control) {
+  window().set_colours(control, std::nullopt, kFailedFieldColour);
+  window().set_focus(control);
+}
+
+void RecordForm::Unmark(int control) {
+  for (const runtime::Control& c : window().snapshot().controls) {
+    if (c.number == control && c.background == kFailedFieldColour) window().set_colours(control, std::nullopt, std::nullopt);
+  }
+}
+
+bool RecordForm::Update(int control) {
+  Bound* b = find(control);
+  if (b == nullptr) return true;
+  std::string text;
+  std::string picture;
+  for (const runtime::Control& c : window().snapshot().controls) {
+    if (c.number == control) {
+      text = c.text;
+      picture = c.picture;
+    }
+  }
+  if (update_from_screen(*b->field, picture, text) != UpdateRefusal::none) {
+    MarkFailed(control);
+    return false;
+  }
+  Unmark(control);
+  return true;
+}
+
+HandlerResult RecordForm::Complete() {
+  if (request() == kViewRecord) {
+    set_response(kRequestCompleted);
+    return HandlerResult::kStop;
+  }
+  // Every bound control in tab order, then each field's check.
+  const std::vector<runtime::Control> controls = window().snapshot().controls;
+  for (const runtime::Control& c : controls) {
+    if (find(c.number) != nullptr && !Update(c.number)) return HandlerResult::kDone;
+  }
+  for (const runtime::Control& c : controls) {
+    Bound* b = find(c.number);
+    if (b == nullptr || b->check_field == 0) continue;
+    if (file_.CheckField(b->check_field, true) == FieldCheck::invalid) {
+      MarkFailed(b->control);
+      return HandlerResult::kDone;
+    }
+  }
+  if (!Completed()) return HandlerResult::kDone;
+  const int rc = request() == kInsertRecord ? file_.Insert() : relations_.UpdateWithRelated();
+  if (rc != 0) return HandlerResult::kDone;
+  std::map<int, FieldValue>& last = history().saved[procedure_name()];
+  last.clear();
+  for (const Bound& b : fields_) last[b.control] = b.field->Get();
+  set_response(kRequestCompleted);
+  return HandlerResult::kStop;
+}
+
+HandlerResult RecordForm::CancelForm() {
+  if (!saved_.empty()) file_.RestoreBuffer(saved_);
+  set_response(kRequestCancelled);
+  return HandlerResult::kStop;
+}
+
+void RecordForm::Recall(int control) {
+  const auto form = history().saved.find(procedure_name());
+  if (form == history().saved.end()) return;
+  const auto value = form->second.find(control);
+  Bound* b = find(control);
+  if (value == form->second.end() || b == nullptr || request() == kViewRecord) return;
+  if (b->field->Set(value->second)) Display(control);
+}
+
+HandlerResult RecordForm::HandleAccepted(const runtime::Event& event) {
+  if (ok_ != 0 && event.control == ok_) return Complete();
+  if (cancel_ != 0 && event.control == cancel_) return CancelForm();
+  // A completed entry writes its value at once, so handlers see it.
+  if (find(event.control) != nullptr) Update(event.control);
+  return WindowController::HandleAccepted(event);
+}
+
+HandlerResult RecordForm::HandleWindowEvent(const runtime::Event& event) {
+  if (event.code == ev::kAlertKey && event.data == kHistoryKey) {
+    Recall(event.control);
+    return HandlerResult::kDone;
+  }
+  if (event.code == ev::kCloseRequest) {
+    CancelForm();
+    return WindowController::HandleWindowEvent(event);
+  }
+  return WindowController::HandleWindowEvent(event);
+}
+
+}  // namespace brenvik::framework

@@ -1,0 +1,92 @@
+#pragma once
+// The form of one record, run for a request (request_bytes.h): insert,
+// change, delete or view.
+//
+//   Delete: the window never opens. "Confirm Delete" (message 11) is asked;
+//     Yes deletes the record in the buffer through the relation object (its
+//     related records in the same transaction) and completes, No cancels.
+//   Insert, change, view: the buffer is kept for a cancel, the window opens
+//     with the request's title, every bound control shows its variable.
+//   OK: every bound control is read back in tab order and every field with a
+//     check is checked; a refused value or a failed check marks its control
+//     red, puts the focus on it and keeps the window open. Then the
+//     completion hook, then the record is added (insert) or rewritten with
+//     its relations (change); a failure keeps the window open (the file
+//     object has said why). A view closes without writing.
+//   Cancel (the button, Escape or the close box): the buffer as it was, the
+//     response "cancelled".
+//   The history key (Ctrl+', 734) on a bound control puts back the value that
+//     control had in the last record this form saved on the thread.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/bound_field.h"
+#include "framework/file_access.h"
+#include "framework/file_relations.h"
+#include "framework/window_controller.h"
+
+namespace brenvik::framework {
+
+inline constexpr std::uint32_t kFailedFieldColour = 0xFF0000;  // red
+inline constexpr std::uint32_t kReadOnlyColour = 0xE1FFFF;     // pale cyan
+inline constexpr int kHistoryKey = 734;                        // Ctrl+'
+
+class RecordForm : public WindowController {
+ public:
+  RecordForm(runtime::WindowSystem& system, std::string procedure_name, FileAccess& file,
+             FileRelations& relations);
+
+  // A control that shows `field`; `check_field` (from 1) names the record
+  // field whose file check runs on OK, 0 for none. Bind before SetUp ends.
+  void AddField(int control, std::unique_ptr<BoundField> field, int check_field = 0);
+  void SetFormButtons(int ok, int cancel);
+
+  HandlerResult SetUp() override;
+  HandlerResult TearDown() override;
+  HandlerResult HandleAccepted(const runtime::Event& event) override;
+  HandlerResult HandleWindowEvent(const runtime::Event& event) override;
+
+  // Shows the variables again (after a handler changed them).
+  void Display();
+  void Display(int control);
+  // Reads one control back; false (the control marked red) when refused.
+  bool Update(int control);
+
+ protected:
+  // The form's window, opened for insert, change and view.
+  virtual runtime::WindowSpec FormWindow() = 0;
+  virtual std::string Title(std::uint8_t request) const;
+  // After every field was read and checked: false keeps the window open
+  // (the hook has said why and may mark controls with MarkFailed).
+  virtual bool Completed() { return true; }
+  // After the window opened and showed its fields (texts of the language...).
+  virtual void Opened() {}
+  void MarkFailed(int control);
+  FileAccess& file() const { return file_; }
+  FileRelations& relations() const { return relations_; }
+
+ private:
+  struct Bound {
+    int control;
+    std::unique_ptr<BoundField> field;
+    int check_field;
+  };
+  Bound* find(int control);
+  HandlerResult Complete();
+  HandlerResult CancelForm();
+  void Recall(int control);
+  void Unmark(int control);
+
+  FileAccess& file_;
+  FileRelations& relations_;
+  std::vector<Bound> fields_;
+  std::vector<std::uint8_t> saved_;
+  int ok_ = 0;
+  int cancel_ = 0;
+};
+
+}  // namespace brenvik::framework
