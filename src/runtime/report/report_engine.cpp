@@ -78,9 +78,8 @@ void ReportEngine::print(Band& detail) {
     if (group.header) place_in_body(*group.header);
   }
 
-  tally(detail);  // T1
   apply_green_bar(detail);
-  place_in_body(detail);
+  place_in_body(detail, true);
 }
 
 void ReportEngine::end_groups() { close_groups_to(0); }
@@ -114,7 +113,7 @@ void ReportEngine::reset_totals(const Band& band) {
   for (const Control& c : band.controls) totals_.erase(&c);
 }
 
-void ReportEngine::place_in_body(Band& band) {
+void ReportEngine::place_in_body(Band& band, bool is_detail) {
   const Rect& body = layout_.body;
   if (band.page_before.new_page && page_ && flow_used_) {
     break_pending_ = true;
@@ -144,6 +143,9 @@ void ReportEngine::place_in_body(Band& band) {
     end_page();
     start_page();
   }
+  // T1: counted once its page is known, so that a page footer's total
+  // holds the details of its own page.
+  if (is_detail) tally(band);
   render(band, Point{body.x + row_x_, row_y_});
   flow_used_ = true;
   row_x_ += width;

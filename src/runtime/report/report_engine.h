@@ -26,7 +26,7 @@
 //   G2  The footer of a group still open when the report ends prints only
 //       through end_groups() (a listing prints its closing band for this).
 //   T1  Every detail band that prints adds to the totals that count it,
-//       before it prints; a group footer's totals start again after the
+//       once its page is known and before it prints; a group footer's totals start again after the
 //       footer prints, the page footer's on every new page.
 //
 // Where pages go: with a preview queue, into the queue (and, when
@@ -88,7 +88,7 @@ class ReportEngine {
   Decimal total_of(const Control& control) const;
 
  private:
-  void place_in_body(Band& band);
+  void place_in_body(Band& band, bool is_detail = false);
   void start_page();
   void end_page();
   void deliver(PageImage page);
