@@ -272,8 +272,15 @@ int View::previous() { return read(false); }
 std::string View::quick_scan(bool on) { return file_send(*primary_.file, on ? "QUICKSCAN=on" : "QUICKSCAN=off"); }
 
 std::int32_t View::records_to_read() {
+  // The count must neither read a code left by the last read as its own
+  // failure nor replace that code, which the caller may still look at.
+  ErrorState& errors = current_thread_context().errors();
+  const ErrorState saved = errors.save();
+  errors.clear_error();
   const std::int32_t n = file_records(*primary_.file);
-  return error_code() != 0 || n < 0 ? 0 : n;
+  const bool failed = errors.error_code() != 0;
+  errors.restore(saved);
+  return failed || n < 0 ? 0 : n;
 }
 
 int View::percent_read() {
