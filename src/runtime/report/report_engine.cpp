@@ -115,9 +115,14 @@ void ReportEngine::reset_totals(const Band& band) {
 
 void ReportEngine::place_in_body(Band& band, bool is_detail) {
   const Rect& body = layout_.body;
-  if (band.page_before.new_page && page_ && flow_used_) {
-    break_pending_ = true;
-    restart_at_ = band.page_before.restart_at;
+  if (band.page_before.new_page) {
+    // P1: a page that holds nothing yet is not left empty; a restart asked
+    // for here still numbers the page this band goes on.
+    if (page_ && flow_used_) break_pending_ = true;
+    if (band.page_before.restart_at > 0) {
+      break_pending_ = true;
+      restart_at_ = band.page_before.restart_at;
+    }
   }
   // P1: a break asked for earlier starts its page only now.
   if (break_pending_ && page_) end_page();

@@ -198,7 +198,12 @@ int View::join_related(Join& join) {
   for (const auto& [from, to] : join.resolved) {
     const FileControlBlock& source = *slot(from.first).file;
     const FieldValue value = load_value(*from.second, std::span<const std::uint8_t>(source.record, source.record_length));
-    store_value(*to, record, value);
+    // A link value the related key cannot hold names no related record.
+    if (!store_value(*to, record, value)) {
+      file_clear(related);
+      join.found = false;
+      return 0;
+    }
   }
   file_get_key(related, *join.key);
   const int e = error_code();

@@ -160,6 +160,21 @@ TEST_F(PageFlowTest, ABreakThatRestartsTheNumberingBeginsAtTheNumberGiven) {
   EXPECT_NE(pages[2]->run, pages[1]->run);
 }
 
+TEST_F(PageFlowTest, ABandThatStartsItsPageWithARestartNumbersEvenTheFirstPage) {
+  Band& payer = layout.add_detail(line_band("payer", 500, testing::text_of(&value)), 0);
+  payer.page_before = PageBreak::restart(5);
+  value = "payer A";
+  engine.print(payer);
+  print_lines(1);
+  value = "payer B";
+  engine.print(payer);
+  const auto pages = finish_pages();
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_NE(find_text(*pages[0], "Page 5"), nullptr);
+  EXPECT_NE(find_text(*pages[1], "payer B"), nullptr);
+  EXPECT_NE(find_text(*pages[1], "Page 5"), nullptr);
+}
+
 TEST_F(PageFlowTest, PageOfPagesIsWrittenOnceTheRunsLastPageIsKnown) {
   layout.page_footer->controls.clear();
   layout.page_footer->add(page_number_control(Rect{0, 0, 800, 200}, "Page ", " of"));
