@@ -1,6 +1,7 @@
 #include "framework/list_browser.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "framework/request_bytes.h"
@@ -70,11 +71,49 @@ bool ListBrowser::InRange() {
   return true;
 }
 
+namespace {
+
+// The integer one above the little-endian signed value of `size` bytes (a
+// LONG or SHORT range field); false when there is none.
+bool next_value(std::vector<std::uint8_t>& bytes, std::size_t size) {
+  if (size != 2 && size != 4) return false;
+  std::int64_t v = 0;
+  for (std::size_t i = 0; i < size; ++i) v |= static_cast<std::int64_t>(bytes[i]) << (8 * i);
+  if (size == 2) v = static_cast<std::int16_t>(v);
+  if (size == 4) v = static_cast<std::int32_t>(v);
+  const std::int64_t highest = size == 2 ? INT16_MAX : INT32_MAX;
+  if (v >= highest) return false;
+  ++v;
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF);
+  return true;
+}
+
+}  // namespace
+
 void ListBrowser::Position(From from) {
   runtime::FileControlBlock& fcb = file_.File();
   runtime::current_thread_context().errors().clear_error();
+  if (from == From::end) {
+    // The end is found from above, never through "highest" texts: under the
+    // collating sequence the byte 0xFF sorts among the letters, not after them.
+    if (order().range.empty()) {
+      runtime::file_set_key(fcb, *order().key);  // PREVIOUS then reads from the last record
+      return;
+    }
+    runtime::file_clear(fcb, runtime::kClearLowest);
+    ApplyRange();
+    const RangeField& last = order().range.back();
+    std::vector<std::uint8_t> above(last.field, last.field + last.size);
+    if (next_value(above, last.size)) {
+      std::memcpy(last.field, above.data(), last.size);
+    } else {
+      runtime::file_clear(fcb, runtime::kClearHighest);
+      ApplyRange();
+    }
+    runtime::file_set_key_key(fcb, *order().key);
+    return;
+  }
   if (from == From::start) runtime::file_clear(fcb, runtime::kClearLowest);
-  if (from == From::end) runtime::file_clear(fcb, runtime::kClearHighest);
   ApplyRange();
   runtime::file_set_key_key(fcb, *order().key);
 }

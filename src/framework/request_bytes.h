@@ -12,6 +12,7 @@ enum Request : std::uint8_t {
   kInsertRecord = 1,
   kChangeRecord = 2,
   kDeleteRecord = 3,
+  kSelectRecord = 4,
   kViewRecord = 6,
 };
 

@@ -389,5 +389,21 @@ TEST_F(Browsing, TheFramesToolbarActsOnTheList) {
   EXPECT_TRUE(system_.frame().toolbar_button(toolbar_button::kPageDown).disabled);
 }
 
+TEST_F(Browsing, TheLastPageHoldsTheNamesThatSortHighest) {
+  // Under the collating sequence the byte 0xFF sorts beside y, below z.
+  dictionary::DictionaryFile& users = file(RecordType::Users);
+  ASSERT_EQ(users.Open(), 0);
+  for (const char* name : {"Zoe", "Yves", "\xFFvette", "Adam", "Zed"}) {
+    ASSERT_EQ(users.PrimeRecord(), 0);
+    users.Fields().set_text("USERNAME", name);
+    ASSERT_EQ(users.Insert(), 0);
+  }
+  users.Close();
+  open();
+  post(ev::kScrollBottom);
+  EXPECT_EQ(rows().back(), "> Zoe");
+  EXPECT_EQ(rows().size(), 5u);
+}
+
 }  // namespace
 }  // namespace brenvik::framework
