@@ -244,7 +244,9 @@ bool WindowView::take_key(QObject* watched, int code) {
       window_alerts_.count(code) != 0 || (b != nullptr && b->shown.alert_keys.count(code) != 0);
   bool model_key = alerted || code == key::kEscape;
   if (code == key::kEnter) model_key = b == nullptr || b->shown.kind != ControlKind::text;
-  if (b != nullptr && b->shown.kind == ControlKind::list && moves_in_list(code)) model_key = true;
+  if (b != nullptr && b->shown.kind == ControlKind::list && (moves_in_list(code) || b->shown.key_events)) {
+    model_key = true;  // a list's highlight, and a locator's typing, are the model's
+  }
   if (!model_key) return false;
   // The user's focus and typing reach the model before the key does.
   if (b != nullptr && number != focus_shown_) user_focus(number);

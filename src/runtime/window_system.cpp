@@ -224,7 +224,7 @@ bool WindowSystem::post_user_event(int id, const Event& event) {
       if (!w->has_control(event.control)) return false;
       const Control c = w->control(event.control);
       if (!w->shown(c.number) || !w->enabled(c.number)) return false;
-      alerted = alerted || c.alert_keys.count(key) != 0;
+      alerted = alerted || c.alert_keys.count(key) != 0 || (c.kind == ControlKind::list && c.key_events);
     }
     if (!alerted) return false;
   } else if (event.code != window_event::kCloseRequest) {

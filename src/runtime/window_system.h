@@ -99,7 +99,8 @@ class WindowSystem {
   //    else presses the default button (not in a text of several lines);
   //  - Escape: presses the Escape button;
   //  - Up, Down, PageUp, PageDown, Home and End on a focused list: moves the
-  //    highlight (window_event.h says what a paged list is told).
+  //    highlight (window_event.h says what a paged list is told); any other
+  //    key, when the list asks for keys: an alert-key event of the list.
   bool user_key(int window, int key);
   // The user moved the focus: refused for a control that cannot take it;
   // posts a selected event for the control.

@@ -200,6 +200,20 @@ TEST_F(UserKeysTest, APagedListTellsTheProgramOfEveryMoveBeyondItsRows) {
   EXPECT_FALSE(ui->post(window, Event{ev::kPageDown, kName, 0}));  // scrolling is for lists
 }
 
+TEST_F(UserKeysTest, AListThatAsksForKeysGetsTheTypingOfItsLocator) {
+  system.window(window)->set_key_events(kPaged, true);
+  ASSERT_TRUE(system.set_user_focus(window, kPaged));
+  EXPECT_TRUE(system.user_key(window, 'B'));
+  EXPECT_TRUE(system.user_key(window, key::kBackspace));
+  EXPECT_TRUE(system.user_key(window, key::kDown));  // still the highlight's
+  ASSERT_TRUE(system.set_user_focus(window, kList));
+  EXPECT_FALSE(system.user_key(window, 'B'));  // this one did not ask
+  EXPECT_EQ(seen(), (std::vector<std::string>{event(ev::kSelected, kPaged), event(ev::kAlertKey, kPaged, 'B'),
+                                              event(ev::kAlertKey, kPaged, key::kBackspace),
+                                              event(ev::kNewSelection, kPaged, key::kDown),
+                                              event(ev::kSelected, kList)}));
+}
+
 TEST_F(UserKeysTest, TheClipboardGoesBothWays) {
   system.set_user_clipboard_text("bc");  // the user copied it elsewhere
   EXPECT_EQ(system.clipboard_text(), "bc");

@@ -589,9 +589,13 @@ bool ScriptEngine::do_key(const std::string& name) {
 bool ScriptEngine::do_press(const std::string& text) {
   const std::optional<Target> target = active();
   if (!target) return false;
+  bool hidden = false;
   for (const Control& c : target->snapshot.controls) {
     if (c.kind != ControlKind::button || !names(c.text, text)) continue;
-    if (!runtime::control_shown(target->snapshot.controls, c.number)) continue;  // another may show
+    if (!runtime::control_shown(target->snapshot.controls, c.number)) {
+      hidden = true;  // another of that text may show
+      continue;
+    }
     if (!usable(*target, c.number, "button " + quoted(text), false)) return false;
     focus_on(*target, c.number);
     if (!system_.post_user_event(target->window, runtime::Event{ev::kAccepted, c.number, 0})) {
@@ -599,6 +603,7 @@ bool ScriptEngine::do_press(const std::string& text) {
     }
     return true;
   }
+  if (hidden) return fail("button " + quoted(text) + " is hidden");
   return fail("no button " + quoted(text) + " in window " + quoted(target->snapshot.title));
 }
 

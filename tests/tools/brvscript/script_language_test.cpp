@@ -83,6 +83,8 @@ const std::vector<ScriptCase> kCases = {
      "menu Browse/Test\nanswer Retry\npress OK\nwindow\n",
      "message \"Saved\" \"Name: |Province: \"\nwindow \"Test Form\"\n", 0},
     {"disabled and missing buttons", "menu Browse/Test\npress Delete\n", "error: button \"Delete\" is disabled\n", 1},
+    {"a button on the tab not shown", "menu Browse/Test\ntab Notes\npress Browse...\n",
+     "error: button \"Browse...\" is hidden\n", 1},
     {"missing button", "menu Browse/Test\npress Print\n", "error: no button \"Print\" in window \"Test Form\"\n", 1},
     {"folder dialogs answered and cancelled",
      "menu Browse/Test\nfolder /data/2015\npress Browse...\nshow TST:FOLDER\nfolder\npress Browse...\nshow TST:FOLDER\n"
