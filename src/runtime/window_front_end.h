@@ -1,5 +1,5 @@
 #pragma once
-// What a front end (the Qt one, or the scripted one of the tests) is told by
+// What a front end (the Qt one, or the scripted one of tests and brvscript) is told by
 // the window model. The calls come on the thread that made the change, with
 // no lock of the model held; a front end must not block in them (queue the
 // work to its own thread), except that it may read snapshots at once.

@@ -4,10 +4,14 @@
 //
 // Events go to a thread, and its innermost running loop (its newest window)
 // takes them. A window is blocked while a newer modal window of the same
-// thread is open or its thread waits on a message box; windows of other
-// threads are not affected. Front ends post user actions through
+// thread is open or its thread waits on a message box or dialog; windows of
+// other threads are not affected. Front ends post user actions through
 // post_user_event, which refuses what a user could not have done (a blocked
-// window, a hidden or disabled control, a key that is not alerted).
+// window, a control hidden or disabled by itself or by what it lies within,
+// a key that is not alerted). The user_* and set_user_* calls are the user's
+// edits (text, ticks, selections, tabs, caret, scrolling) and keys, with the
+// model's meaning of each (user_key): the Qt front end and the scripted one
+// both go through them, so a script does what a user on the screen does.
 //
 // The system must outlive every thread that uses it.
 
