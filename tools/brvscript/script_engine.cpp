@@ -105,6 +105,8 @@ ScriptEngine::ScriptEngine(runtime::WindowSystem& system, runtime::ScriptedFront
   });
 }
 
+ScriptEngine::~ScriptEngine() { ui_.on_message_answered(nullptr); }
+
 void ScriptEngine::print(const std::string& line_cp1252) {
   std::lock_guard lock(out_mutex_);
   out_ << platform::cp1252_to_utf8(line_cp1252) << '\n';
