@@ -125,7 +125,7 @@ struct Control {
 
   // Lists.
   std::vector<ListColumn> columns{};
-  int first_row = 0;  // 1-based; 0 when the list is empty
+  int first_row = 0;  // 1-based; 0 for the first (and when the list is empty)
   bool paged = false;
   int thumb = 0;
 

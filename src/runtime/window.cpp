@@ -227,7 +227,13 @@ void Window::edit(int number, const std::function<void(Control&)>& change) {
 }
 
 void Window::set_text(int number, std::string text) {
-  edit(number, [&](Control& c) { c.text = std::move(text); });
+  edit(number, [&](Control& c) {
+    c.text = std::move(text);
+    // A caret or selection beyond a shorter text comes back within it.
+    const int length = static_cast<int>(c.text.size());
+    if (c.cursor > length + 1) c.cursor = length + 1;
+    if (c.select_end > length) c.select_end = length;
+  });
 }
 void Window::set_hidden(int number, bool hidden) {
   edit(number, [&](Control& c) { c.hidden = hidden; });
@@ -260,7 +266,9 @@ void Window::set_picture(int number, std::string picture) {
 void Window::set_items(int number, std::vector<std::string> items) {
   edit(number, [&](Control& c) {
     c.items = std::move(items);
-    if (c.selection > static_cast<int>(c.items.size())) c.selection = 0;
+    const int rows = static_cast<int>(c.items.size());
+    if (c.selection > rows) c.selection = 0;
+    if (c.first_row > rows) c.first_row = rows == 0 ? 0 : 1;
   });
 }
 void Window::set_selection(int number, int selection) {

@@ -83,6 +83,7 @@ class Window {
   // Each throws std::out_of_range for an unknown number and
   // std::invalid_argument for a value the control cannot take; nothing is
   // changed then.
+  // A caret or selection beyond the new text comes back to its end.
   void set_text(int number, std::string text);
   void set_hidden(int number, bool hidden);
   void set_disabled(int number, bool disabled);
@@ -93,7 +94,8 @@ class Window {
   void set_font(int number, ControlFont font);
   void set_position(int number, ControlPosition position);
   void set_picture(int number, std::string picture);
-  // Replaces the items; a selection beyond the new items becomes 0.
+  // Replaces the items; a selection beyond the new items becomes 0, a first
+  // row in view beyond them the first.
   void set_items(int number, std::vector<std::string> items);
   void set_selection(int number, int selection);
   void set_checked(int number, bool checked);
