@@ -73,6 +73,10 @@ class QtFrontEnd::Bridge final : public runtime::FrontEnd {
     });
   }
 
+  void beep(int) override {
+    queue([](QtFrontEnd&) { QApplication::beep(); });
+  }
+
   void cut_off() {
     std::lock_guard lock(mutex_);
     owner_ = nullptr;

@@ -98,6 +98,7 @@ class ScriptedFrontEnd : public FrontEnd {
   void show_file_dialog(const FileDialogRequest& request,
                         std::promise<std::optional<std::string>> answer) override;
   void clipboard_changed(const std::string& text) override { note("clipboard " + text); }
+  void beep(int sound) override { note("beep " + std::to_string(sound)); }
 
  protected:
   explicit ScriptedFrontEnd(WindowSystem& system) : system_(system) {}

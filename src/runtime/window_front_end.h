@@ -35,6 +35,8 @@ class FrontEnd {
   }
   // The program put this text on the clipboard.
   virtual void clipboard_changed(const std::string& text) { (void)text; }
+  // The system's alert sound (WindowSystem::beep).
+  virtual void beep(int sound) { (void)sound; }
 };
 
 }  // namespace brenvik::runtime

@@ -371,6 +371,10 @@ void WindowSystem::set_user_clipboard_text(std::string text) {
   clipboard_ = std::move(text);
 }
 
+void WindowSystem::beep(int sound) {
+  if (std::shared_ptr<FrontEnd> front_end = this->front_end()) front_end->beep(sound);
+}
+
 void WindowSystem::nudge_all() {
   std::lock_guard lock(mutex_);
   for (auto& [thread, ts] : threads_) {

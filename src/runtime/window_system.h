@@ -115,6 +115,10 @@ class WindowSystem {
   std::string clipboard_text() const;
   void set_clipboard_text(std::string text);
   void set_user_clipboard_text(std::string text);
+  // Sounds the system's alert (a refused keystroke): `sound` 0 the default,
+  // else one of the message box icons' sounds (16 stop, 32 question, 48
+  // exclamation, 64 asterisk), which a front end may tell apart.
+  void beep(int sound = 0);
   // Wakes every loop to look at its timer again (after a fake clock moved).
   void nudge_all();
 

@@ -224,6 +224,12 @@ TEST_F(UserKeysTest, TheClipboardGoesBothWays) {
   EXPECT_EQ(std::count(transcript.begin(), transcript.end(), "clipboard QC"), 1);
 }
 
+TEST_F(UserKeysTest, ABeepReachesTheFrontEnd) {
+  system.beep(48);
+  const std::vector<std::string> transcript = ui->transcript();
+  EXPECT_EQ(std::count(transcript.begin(), transcript.end(), "beep 48"), 1);
+}
+
 TEST_F(UserKeysTest, EveryThreadIdleIsSeen) {
   EXPECT_TRUE(system.wait_all_idle(ScriptedFrontEnd::kIdleLimit));
   EXPECT_TRUE(system.all_idle());
