@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -169,6 +171,12 @@ TEST_F(ControlKindsTest, EachKindShowsItsProperties) {
   EXPECT_EQ(widget<QLineEdit>(form, kCode)->palette().color(QPalette::Base), QColor(255, 0, 0));
   EXPECT_FALSE(notes->isHidden());
   EXPECT_TRUE(widget<QLineEdit>(form, kCode)->isHidden());
+  // A disabled group disables what lies in it.
+  auto* use_default = widget<QCheckBox>(form, kUseDefault);
+  EXPECT_TRUE(use_default->isEnabled());
+  form.model()->set_disabled(kContact, true);
+  EXPECT_TRUE(pump_until([&] { return !use_default->isEnabled(); }));
+  EXPECT_FALSE(widget<QGroupBox>(form, kContact)->isEnabled());
   EXPECT_TRUE(form.events().empty());
 }
 
