@@ -243,7 +243,8 @@ bool WindowView::take_key(QObject* watched, int code) {
   const bool alerted =
       window_alerts_.count(code) != 0 || (b != nullptr && b->shown.alert_keys.count(code) != 0);
   bool model_key = alerted || code == key::kEscape;
-  if (code == key::kEnter) model_key = b == nullptr || b->shown.kind != ControlKind::text;
+  // Enter in a text of several lines breaks the line.
+  if (code == key::kEnter && !alerted) model_key = b == nullptr || b->shown.kind != ControlKind::text;
   if (b != nullptr && b->shown.kind == ControlKind::list && (moves_in_list(code) || b->shown.key_events)) {
     model_key = true;  // a list's highlight, and a locator's typing, are the model's
   }
