@@ -187,6 +187,14 @@ bool ScriptEngine::run(const std::string& utf8_line) {
   const std::size_t space = line.find_first_of(" \t");
   const std::string command = line.substr(0, space);
   const std::string argument = space == std::string::npos ? "" : trimmed(line.substr(space + 1));
+  static const char* const kNeedsArgument[][2] = {
+      {"toolbar", "a button number"}, {"row", "a row number"}, {"tab", "a tab's text"},
+      {"show", "a field"},            {"key", "a key name"},   {"press", "a button's text"},
+      {"answer", "a button's name"},
+  };
+  for (const auto& [name, what] : kNeedsArgument) {
+    if (command == name && argument.empty()) return fail(command + " needs " + what);
+  }
   if (!settle()) return false;
   bool done = false;
   if (command == "menu") done = do_menu(argument);
