@@ -188,7 +188,15 @@ void QtFrontEnd::opened(int window) {
   shown->shell->setWindowTitle(to_qt(s.title));
   shown->content->setMinimumSize(shown->view->content_size());
   shown->shell->adjustSize();
+  if (s.size.width > 0 || s.size.height > 0) {
+    const QSize target = shown->view->model_content_size(s.size);
+    shown->shell->resize(shown->shell->size() + (target - shown->content->size()));
+  }
   shown->shell->show();
+  // Size changes after the first layout are the user's.
+  QMetaObject::invokeMethod(context_.get(), [this, window] {
+    if (WindowView* view = window_view(window)) view->start_reporting_size();
+  }, Qt::QueuedConnection);
   windows_.emplace(window, std::move(shown));
   // A child opened while the frame update ran is made active now.
   if (s.kind == runtime::WindowKind::child) frame_changed();

@@ -88,6 +88,7 @@ Window::Window(int id, int thread, WindowSpec spec, std::function<void(int)> cha
       thread_(thread),
       kind_(spec.kind),
       modal_(spec.modal),
+      resizable_(spec.resizable),
       changed_(std::move(changed)),
       title_(std::move(spec.title)) {
   for (Control& control : spec.controls) {
@@ -101,6 +102,8 @@ Window::Window(int id, int thread, WindowSpec spec, std::function<void(int)> cha
   }
   select_first_tabs_locked();
   keep_focus_valid_locked();
+  if (spec.size.width < 0 || spec.size.height < 0) throw std::invalid_argument("window: negative size");
+  size_ = spec.size;
 }
 
 void Window::notify() const {
@@ -117,6 +120,8 @@ WindowSnapshot Window::snapshot() const {
   s.modal = modal_;
   s.focus = focus_;
   s.timer_hundredths = timer_;
+  s.size = size_;
+  s.resizable = resizable_;
   s.alert_keys = alert_keys_;
   s.controls = controls_;
   return s;
@@ -404,6 +409,21 @@ int Window::step_focus(int direction) {
 
 int Window::focus_next() { return step_focus(+1); }
 int Window::focus_previous() { return step_focus(-1); }
+
+void Window::set_size(WindowSize size) {
+  if (size.width < 0 || size.height < 0) throw std::invalid_argument("window: negative size");
+  {
+    std::lock_guard lock(mutex_);
+    if (size_ == size) return;
+    size_ = size;
+  }
+  notify();
+}
+
+WindowSize Window::size() const {
+  std::lock_guard lock(mutex_);
+  return size_;
+}
 
 void Window::set_timer(int hundredths) {
   if (hundredths < 0) throw std::invalid_argument("window: negative timer period");

@@ -307,6 +307,15 @@ bool WindowSystem::set_user_first_row(int id, int control, int first_row) {
   return true;
 }
 
+bool WindowSystem::set_user_size(int id, WindowSize size) {
+  std::shared_ptr<Window> w = window(id);
+  if (w == nullptr || !w->resizable() || size.width <= 0 || size.height <= 0) return false;
+  if (w->size() == size) return true;
+  w->set_size(size);
+  if (blocked(id) || top_window(w->thread()) != id) return true;
+  return post(w->thread(), Event{window_event::kSized, 0, 0});
+}
+
 bool WindowSystem::user_keystroke(int id, int control, std::string text, int cursor, int key) {
   std::shared_ptr<Window> w = user_target(id, control, true);
   if (w == nullptr || !w->control(control).key_events) return false;

@@ -94,6 +94,10 @@ class WindowSystem {
   // (window_event.h), `thumb` the thumb's place for a drag. A list that is
   // not paged moves its rows in view itself; the event follows either way.
   bool user_scroll(int window, int control, int code, int thumb = 0);
+  // The user changed the size of a resizable window: the size is set, and
+  // the sized event follows when the window is its thread's to work on now
+  // (a window held by a modal one above it just takes the size).
+  bool set_user_size(int window, WindowSize size);
   // A key pressed in the window, with the meaning the model gives it; false
   // when it has none here (the front end then lets the key do what it does,
   // as typing into an entry) or the window is not the user's to work on:

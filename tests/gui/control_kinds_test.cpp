@@ -259,6 +259,30 @@ TEST_F(ControlKindsTest, TabFollowsTheModelsOrder) {
   EXPECT_TRUE(form.wait_for({ev::kSelected, kCopies, 0}));
 }
 
+TEST_F(ControlKindsTest, AResizableWindowTellsItsThreadOfTheUsersSize) {
+  ModelThread frame(system, window_spec("T4E - 2015", runtime::WindowKind::frame));
+  runtime::WindowSpec spec = window_spec("Browse the Payers", runtime::WindowKind::dialog);
+  spec.resizable = true;
+  spec.size = {300, 160};
+  spec.controls.push_back(at(1, ControlKind::button, "Close", {10, 10, 40, 14}));
+  ModelThread browse(system, spec);
+  ASSERT_TRUE(pump_until([&] { return front_end->window_widget(browse.window()) != nullptr; }));
+  QWidget* shown = front_end->window_widget(browse.window());
+  const DialogUnits units = DialogUnits::for_font(shown->font());
+  EXPECT_EQ(shown->size(), QSize(units.to_pixels_x(300), units.to_pixels_y(160)));
+  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+  EXPECT_TRUE(browse.events().empty());  // the first layout is not the user's
+
+  shown->resize(units.to_pixels_x(400), units.to_pixels_y(200));
+  EXPECT_TRUE(browse.wait_for({ev::kSized, 0, 0}));
+  EXPECT_EQ(browse.model()->size(), (runtime::WindowSize{400, 200}));
+  // The program's size reaches the screen, and is not taken for the user's.
+  browse.model()->set_size({320, 170});
+  EXPECT_TRUE(pump_until([&] { return shown->size() == QSize(units.to_pixels_x(320), units.to_pixels_y(170)); }));
+  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+  EXPECT_TRUE(browse.unseen().empty());
+}
+
 TEST_F(ControlKindsTest, TheDesktopsClipboardIsTheModels) {
   QApplication::clipboard()->setText(QString::fromUtf8("Qu\u00e9bec"));
   EXPECT_TRUE(pump_until([&] { return system.clipboard_text() == "Qu\xE9" "bec"; }));
