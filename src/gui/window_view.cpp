@@ -87,6 +87,10 @@ class WindowView::KeyFilter final : public QObject {
       return code != 0 && view_.take_key(watched, code);
     }
     if (event->type() == QEvent::Resize && watched == &view_.content_) view_.content_resized();
+    if (event->type() == QEvent::ContextMenu) {
+      // A right click that the program alerted is its own (a popup menu).
+      return view_.take_key(watched, key::kMouseRight);
+    }
     if (event->type() == QEvent::FocusOut) {
       if (auto* w = qobject_cast<QWidget*>(watched)) {
         const int number = view_.control_of(w);
@@ -247,6 +251,7 @@ bool WindowView::take_key(QObject* watched, int code) {
   bool model_key = alerted || code == key::kEscape;
   // Enter in a text of several lines breaks the line.
   if (code == key::kEnter && !alerted) model_key = b == nullptr || b->shown.kind != ControlKind::text;
+  if (code == key::kMouseRight && !alerted) return false;
   if (b != nullptr && b->shown.kind == ControlKind::list && (moves_in_list(code) || b->shown.key_events)) {
     model_key = true;  // a list's highlight, and a locator's typing, are the model's
   }

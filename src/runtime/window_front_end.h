@@ -13,6 +13,7 @@
 
 #include "runtime/file_dialog.h"
 #include "runtime/message_box.h"
+#include "runtime/popup_menu.h"
 
 namespace brenvik::runtime {
 
@@ -32,6 +33,11 @@ class FrontEnd {
                                 std::promise<std::optional<std::string>> answer) {
     (void)request;
     answer.set_value(std::nullopt);
+  }
+  // The item chosen (from 1), or 0 for dismissed, is set on `answer`.
+  virtual void show_popup_menu(const PopupMenuRequest& request, std::promise<int> answer) {
+    (void)request;
+    answer.set_value(0);
   }
   // The program put this text on the clipboard.
   virtual void clipboard_changed(const std::string& text) { (void)text; }

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -198,6 +199,14 @@ TEST_F(ControlKindsTest, UserWorkOnTheNewKindsReachesTheThread) {
   EXPECT_TRUE(form.wait_for({ev::kNewSelection, kList, key::kDown}));
   EXPECT_EQ(form.model()->control(kList).selection, 6);
   EXPECT_TRUE(pump_until([&] { return list->indexOfTopLevelItem(list->currentItem()) == 5; }));
+
+  // A right click the program alerted is its own (its popup menu).
+  form.model()->alert_control(kList, key::kMouseRight);
+  ASSERT_TRUE(pump_until([&] { return front_end->window_view(form.window()) != nullptr; }));
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  QContextMenuEvent right(QContextMenuEvent::Mouse, QPoint(5, 5), list->viewport()->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(list->viewport(), &right);
+  EXPECT_TRUE(form.wait_for({ev::kAlertKey, kList, key::kMouseRight}));
 
   // A paged list's scroll bar and keys beyond its rows go to the program.
   QScrollBar* own = nullptr;
