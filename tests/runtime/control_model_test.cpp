@@ -201,6 +201,7 @@ TEST(KeyCodesTest, NamesReadBackToTheirCodes) {
       {"Enter", 13},          {"Escape", 27},           {"F1", 0x70},
       {"F12", 123},           {"PageDown", 0x22},       {"Ctrl+Up", 0x226},
       {"Alt+Down", 0x428},    {"Ctrl+V", 0x256},        {"Shift+Tab", 0x109},
+      {"Ctrl+Quote", 734},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(key::parse_name(c.name), c.code) << c.name;
