@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QObject>
@@ -71,6 +73,15 @@ class QtFrontEnd::Bridge final : public runtime::FrontEnd {
       const QString shown = to_qt(text);
       if (QApplication::clipboard()->text() != shown) QApplication::clipboard()->setText(shown);
     });
+  }
+
+  void show_popup_menu(const runtime::PopupMenuRequest& request, std::promise<int> answer) override {
+    auto promise = std::make_shared<std::promise<int>>(std::move(answer));
+    queue([request, promise](QtFrontEnd& f) { f.popup_menu(request, promise); });
+  }
+
+  void beep(int) override {
+    queue([](QtFrontEnd&) { QApplication::beep(); });
   }
 
   void cut_off() {
@@ -184,7 +195,15 @@ void QtFrontEnd::opened(int window) {
   shown->shell->setWindowTitle(to_qt(s.title));
   shown->content->setMinimumSize(shown->view->content_size());
   shown->shell->adjustSize();
+  if (s.size.width > 0 || s.size.height > 0) {
+    const QSize target = shown->view->model_content_size(s.size);
+    shown->shell->resize(shown->shell->size() + (target - shown->content->size()));
+  }
   shown->shell->show();
+  // Size changes after the first layout are the user's.
+  QMetaObject::invokeMethod(context_.get(), [this, window] {
+    if (WindowView* view = window_view(window)) view->start_reporting_size();
+  }, Qt::QueuedConnection);
   windows_.emplace(window, std::move(shown));
   // A child opened while the frame update ran is made active now.
   if (s.kind == runtime::WindowKind::child) frame_changed();
@@ -266,6 +285,39 @@ void QtFrontEnd::file_dialog(const runtime::FileDialogRequest& request,
   });
   dialog->show();
   boxes_.emplace_back(dialog);
+}
+
+void QtFrontEnd::popup_menu(const runtime::PopupMenuRequest& request, std::shared_ptr<std::promise<int>> answer) {
+  std::erase_if(boxes_, [](const QPointer<QWidget>& box) { return box.isNull(); });
+  auto* menu = new QMenu(frame_->isVisible() ? frame_.get() : nullptr);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  auto answered = std::make_shared<bool>(false);
+  for (std::size_t i = 0; i < request.items.size(); ++i) {
+    const runtime::PopupItem& item = request.items[i];
+    if (item.separator) {
+      menu->addSeparator();
+      continue;
+    }
+    QAction* action = menu->addAction(to_qt(item.text));
+    action->setEnabled(!item.disabled);
+    const int choice = static_cast<int>(i) + 1;
+    QObject::connect(action, &QAction::triggered, menu, [answer, answered, choice] {
+      if (*answered) return;
+      *answered = true;
+      answer->set_value(choice);
+    });
+  }
+  // Hidden without a choice: dismissed. The choice's signal comes after the
+  // hiding, so the answer waits for it.
+  QObject::connect(menu, &QMenu::aboutToHide, menu, [answer, answered] {
+    QMetaObject::invokeMethod(qApp, [answer, answered] {
+      if (*answered) return;
+      *answered = true;
+      answer->set_value(0);
+    }, Qt::QueuedConnection);
+  });
+  menu->popup(QCursor::pos());
+  boxes_.emplace_back(menu);
 }
 
 void QtFrontEnd::focus_moved(QWidget* now) {

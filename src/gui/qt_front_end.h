@@ -18,6 +18,7 @@
 
 #include "runtime/file_dialog.h"
 #include "runtime/message_box.h"
+#include "runtime/popup_menu.h"
 #include "runtime/window_system.h"
 
 class QObject;
@@ -56,6 +57,7 @@ class QtFrontEnd {
   void focus_moved(QWidget* now);
   void message_box(const runtime::MessageBoxRequest& request,
                    std::shared_ptr<std::promise<unsigned>> answer);
+  void popup_menu(const runtime::PopupMenuRequest& request, std::shared_ptr<std::promise<int>> answer);
   void file_dialog(const runtime::FileDialogRequest& request,
                    std::shared_ptr<std::promise<std::optional<std::string>>> answer);
 

@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <functional>
 
 #include "gui/control_widgets.h"
@@ -84,6 +85,11 @@ class WindowView::KeyFilter final : public QObject {
     if (event->type() == QEvent::KeyPress) {
       const int code = model_key(*static_cast<QKeyEvent*>(event));
       return code != 0 && view_.take_key(watched, code);
+    }
+    if (event->type() == QEvent::Resize && watched == &view_.content_) view_.content_resized();
+    if (event->type() == QEvent::ContextMenu) {
+      // A right click that the program alerted is its own (a popup menu).
+      return view_.take_key(watched, key::kMouseRight);
     }
     if (event->type() == QEvent::FocusOut) {
       if (auto* w = qobject_cast<QWidget*>(watched)) {
@@ -243,8 +249,12 @@ bool WindowView::take_key(QObject* watched, int code) {
   const bool alerted =
       window_alerts_.count(code) != 0 || (b != nullptr && b->shown.alert_keys.count(code) != 0);
   bool model_key = alerted || code == key::kEscape;
-  if (code == key::kEnter) model_key = b == nullptr || b->shown.kind != ControlKind::text;
-  if (b != nullptr && b->shown.kind == ControlKind::list && moves_in_list(code)) model_key = true;
+  // Enter in a text of several lines breaks the line.
+  if (code == key::kEnter && !alerted) model_key = b == nullptr || b->shown.kind != ControlKind::text;
+  if (code == key::kMouseRight && !alerted) return false;
+  if (b != nullptr && b->shown.kind == ControlKind::list && (moves_in_list(code) || b->shown.key_events)) {
+    model_key = true;  // a list's highlight, and a locator's typing, are the model's
+  }
   if (!model_key) return false;
   // The user's focus and typing reach the model before the key does.
   if (b != nullptr && number != focus_shown_) user_focus(number);
@@ -651,6 +661,14 @@ void WindowView::apply(const runtime::WindowSnapshot& s) {
                   runtime::control_enabled(s.controls, c.number));
   }
   if (!fresh.empty()) stack_and_chain();
+  resizable_ = s.resizable;
+  if (s.size != size_shown_) {
+    size_shown_ = s.size;
+    // The program's size: the window follows (its frame around the content).
+    QWidget* shell = content_.window() == &content_ ? &content_ : content_.parentWidget();
+    const QSize target = model_content_size(s.size);
+    if (shell != nullptr && target != content_.size()) shell->resize(shell->size() + (target - content_.size()));
+  }
   content_.setEnabled(!s.blocked);
   if (s.focus != focus_shown_) {
     focus_shown_ = s.focus;
@@ -709,6 +727,22 @@ QSize WindowView::content_size() const {
   const int margin_y = units_.to_pixels_y(4);
   return QSize(std::max(bounds.right() + 1 + margin_x, units_.to_pixels_x(60)),
                std::max(bounds.bottom() + 1 + margin_y, units_.to_pixels_y(20)));
+}
+
+QSize WindowView::model_content_size(const runtime::WindowSize& size) const {
+  const QSize needed = content_size();
+  return QSize(size.width > 0 ? std::max(units_.to_pixels_x(size.width), needed.width()) : needed.width(),
+               size.height > 0 ? std::max(units_.to_pixels_y(size.height), needed.height()) : needed.height());
+}
+
+void WindowView::content_resized() {
+  if (!resizable_ || !report_size_ || applying_) return;
+  const QSize px = content_.size();
+  const runtime::WindowSize size{static_cast<int>(std::lround(px.width() / units_.x)),
+                                 static_cast<int>(std::lround(px.height() / units_.y))};
+  if (size == size_shown_ || model_content_size(size_shown_) == px) return;
+  size_shown_ = size;
+  system_.set_user_size(window_, size);
 }
 
 void WindowView::user_focus(int control) {

@@ -61,6 +61,14 @@ class WindowView {
   // The user moved the focus to a widget of this window.
   void user_focus(int control);
 
+  // The pixel size of the window's content for its size in the model (a
+  // side of 0: what the controls need).
+  QSize model_content_size(const runtime::WindowSize& size) const;
+  // From now on the content's size changes of a resizable window are the
+  // user's (before, they are the window's first layout).
+  void start_reporting_size() { report_size_ = true; }
+  void content_resized();
+
  private:
   struct Bound {
     runtime::Control shown;
@@ -97,6 +105,9 @@ class WindowView {
   KeyFilter* filter_ = nullptr;
   int focus_shown_ = 0;
   bool applying_ = false;
+  bool resizable_ = false;
+  bool report_size_ = false;
+  runtime::WindowSize size_shown_{};
 };
 
 }  // namespace brenvik::gui

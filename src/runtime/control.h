@@ -28,7 +28,9 @@
 //     combo (a drop list: the user chooses, never types): items, selection;
 //     list: items (one a row; cells separated by kCellSeparator), selection
 //       (the highlighted row), `columns` (header, width and picture of each
-//       cell), `first_row` (the row shown at the top) and `paged` (below);
+//       cell), `first_row` (the row shown at the top), `paged` (below) and
+//       `key_events` (each key that does not move the highlight reaches the
+//       program as an alert key: a locator's typing);
 //     sheet: selection (its selected tab, counted from 1 among the tabs whose
 //       parent it is); tab: text (its caption);
 //     progress: `range_low` to `range_high`, `progress`.
@@ -123,7 +125,7 @@ struct Control {
 
   // Lists.
   std::vector<ListColumn> columns{};
-  int first_row = 0;  // 1-based; 0 when the list is empty
+  int first_row = 0;  // 1-based; 0 for the first (and when the list is empty)
   bool paged = false;
   int thumb = 0;
 

@@ -8,7 +8,7 @@
 namespace brenvik::runtime::key {
 namespace {
 
-constexpr std::array<std::pair<const char*, int>, 15> kNamed = {{
+constexpr std::array<std::pair<const char*, int>, 16> kNamed = {{
     {"Enter", kEnter},
     {"Escape", kEscape},
     {"Tab", kTab},
@@ -24,6 +24,7 @@ constexpr std::array<std::pair<const char*, int>, 15> kNamed = {{
     {"PageDown", kPageDown},
     {"Home", kHome},
     {"End", kEnd},
+    {"Quote", kQuote},
 }};
 
 constexpr std::array<std::pair<const char*, int>, 3> kPrefixes = {{

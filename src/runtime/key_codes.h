@@ -46,7 +46,8 @@ inline constexpr int base(int code) { return code & ~kModifiers; }
 int for_character(char c);
 
 // "Enter", "Escape", "Tab", "Backspace", "Delete", "Insert", "Space", "Up",
-// "Down", "Left", "Right", "PageUp", "PageDown", "Home", "End", "F1" to
+// "Down", "Left", "Right", "PageUp", "PageDown", "Home", "End", "Quote" (the
+// ' key: Ctrl+Quote is the history key), "F1" to
 // "F12", a single letter or digit, each with any of the prefixes "Shift+",
 // "Ctrl+" and "Alt+"; case is ignored. Nullopt for anything else.
 std::optional<int> parse_name(std::string_view name);

@@ -199,3 +199,34 @@ void ScriptedFrontEnd::show_file_dialog(const FileDialogRequest& request,
 }
 
 }  // namespace brenvik::runtime
+
+namespace brenvik::runtime {
+
+void ScriptedFrontEnd::answer_popup_menu(int choice) {
+  std::lock_guard lock(mutex_);
+  popup_answers_.push_back(choice);
+}
+
+std::vector<PopupMenuRequest> ScriptedFrontEnd::popup_menus() const {
+  std::lock_guard lock(mutex_);
+  return popups_shown_;
+}
+
+void ScriptedFrontEnd::show_popup_menu(const PopupMenuRequest& request, std::promise<int> answer) {
+  int choice = 0;
+  bool expected = false;
+  {
+    std::lock_guard lock(mutex_);
+    popups_shown_.push_back(request);
+    if (!popup_answers_.empty()) {
+      choice = popup_answers_.front();
+      popup_answers_.pop_front();
+      expected = true;
+    }
+  }
+  if (!expected) complain("unexpected popup menu of " + std::to_string(request.items.size()) + " items");
+  note("popup menu answered " + std::to_string(choice));
+  answer.set_value(choice);
+}
+
+}  // namespace brenvik::runtime

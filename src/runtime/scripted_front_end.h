@@ -2,15 +2,16 @@
 // A front end without a screen: drives the window model as a user would
 // (post an event to a window, type into a control), waits until a thread has
 // dealt with everything (idle on its queue), reads properties, answers
-// message boxes and file dialogs from a script, and keeps a transcript. The
-// tests and the script driver brvscript both drive the program through it.
+// message boxes, file dialogs and popup menus from a script, and keeps a
+// transcript. The tests and the script driver brvscript both drive the
+// program through it.
 //
-// Message boxes and dialogs are answered at once, on the asking thread,
-// from the answers queued before: a message box answer may insist on the
-// box's title. What nobody scripted (no answer queued, or a box of another
-// title than the next answer's) is reported to the complaint handler and
-// answered with the default button (a dialog: cancelled), so that the asking
-// thread never hangs.
+// Message boxes, dialogs and popups are answered at once, on the asking
+// thread, from the answers queued before: a message box answer may insist
+// on the box's title. What nobody scripted (no answer queued, or a box of
+// another title than the next answer's) is reported to the complaint handler
+// and answered with the default button (a dialog: cancelled; a popup:
+// dismissed), so that the asking thread never hangs.
 
 #include <atomic>
 #include <chrono>
@@ -26,6 +27,7 @@
 
 #include "runtime/file_dialog.h"
 #include "runtime/message_box.h"
+#include "runtime/popup_menu.h"
 #include "runtime/window_front_end.h"
 #include "runtime/window_system.h"
 
@@ -57,6 +59,9 @@ class ScriptedFrontEnd : public FrontEnd {
   void answer_folder_dialog(std::optional<std::string> path);
   void answer_file_dialog(std::optional<std::string> path);
   std::size_t unanswered_dialogs() const;
+  // The next popup menu is answered with item `choice` (from 1; 0 dismisses it).
+  void answer_popup_menu(int choice);
+  std::vector<PopupMenuRequest> popup_menus() const;
 
   // --- acting as the user -----------------------------------------------
   bool post(int window, const Event& event);
@@ -97,7 +102,9 @@ class ScriptedFrontEnd : public FrontEnd {
   void show_message_box(const MessageBoxRequest& request, std::promise<unsigned> answer) override;
   void show_file_dialog(const FileDialogRequest& request,
                         std::promise<std::optional<std::string>> answer) override;
+  void show_popup_menu(const PopupMenuRequest& request, std::promise<int> answer) override;
   void clipboard_changed(const std::string& text) override { note("clipboard " + text); }
+  void beep(int sound) override { note("beep " + std::to_string(sound)); }
 
  protected:
   explicit ScriptedFrontEnd(WindowSystem& system) : system_(system) {}
@@ -127,6 +134,8 @@ class ScriptedFrontEnd : public FrontEnd {
   int frame_notices_ = 0;
   std::vector<MessageBoxRequest> shown_;
   std::vector<FileDialogRequest> dialogs_shown_;
+  std::deque<int> popup_answers_;
+  std::vector<PopupMenuRequest> popups_shown_;
   std::function<void(const MessageBoxRequest&)> probe_;
   std::function<void(const MessageBoxRequest&, unsigned)> answered_;
 };

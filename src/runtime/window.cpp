@@ -88,6 +88,7 @@ Window::Window(int id, int thread, WindowSpec spec, std::function<void(int)> cha
       thread_(thread),
       kind_(spec.kind),
       modal_(spec.modal),
+      resizable_(spec.resizable),
       changed_(std::move(changed)),
       title_(std::move(spec.title)) {
   for (Control& control : spec.controls) {
@@ -101,6 +102,8 @@ Window::Window(int id, int thread, WindowSpec spec, std::function<void(int)> cha
   }
   select_first_tabs_locked();
   keep_focus_valid_locked();
+  if (spec.size.width < 0 || spec.size.height < 0) throw std::invalid_argument("window: negative size");
+  size_ = spec.size;
 }
 
 void Window::notify() const {
@@ -117,6 +120,8 @@ WindowSnapshot Window::snapshot() const {
   s.modal = modal_;
   s.focus = focus_;
   s.timer_hundredths = timer_;
+  s.size = size_;
+  s.resizable = resizable_;
   s.alert_keys = alert_keys_;
   s.controls = controls_;
   return s;
@@ -227,7 +232,13 @@ void Window::edit(int number, const std::function<void(Control&)>& change) {
 }
 
 void Window::set_text(int number, std::string text) {
-  edit(number, [&](Control& c) { c.text = std::move(text); });
+  edit(number, [&](Control& c) {
+    c.text = std::move(text);
+    // A caret or selection beyond a shorter text comes back within it.
+    const int length = static_cast<int>(c.text.size());
+    if (c.cursor > length + 1) c.cursor = length + 1;
+    if (c.select_end > length) c.select_end = length;
+  });
 }
 void Window::set_hidden(int number, bool hidden) {
   edit(number, [&](Control& c) { c.hidden = hidden; });
@@ -260,7 +271,9 @@ void Window::set_picture(int number, std::string picture) {
 void Window::set_items(int number, std::vector<std::string> items) {
   edit(number, [&](Control& c) {
     c.items = std::move(items);
-    if (c.selection > static_cast<int>(c.items.size())) c.selection = 0;
+    const int rows = static_cast<int>(c.items.size());
+    if (c.selection > rows) c.selection = 0;
+    if (c.first_row > rows) c.first_row = rows == 0 ? 0 : 1;
   });
 }
 void Window::set_selection(int number, int selection) {
@@ -396,6 +409,21 @@ int Window::step_focus(int direction) {
 
 int Window::focus_next() { return step_focus(+1); }
 int Window::focus_previous() { return step_focus(-1); }
+
+void Window::set_size(WindowSize size) {
+  if (size.width < 0 || size.height < 0) throw std::invalid_argument("window: negative size");
+  {
+    std::lock_guard lock(mutex_);
+    if (size_ == size) return;
+    size_ = size;
+  }
+  notify();
+}
+
+WindowSize Window::size() const {
+  std::lock_guard lock(mutex_);
+  return size_;
+}
 
 void Window::set_timer(int hundredths) {
   if (hundredths < 0) throw std::invalid_argument("window: negative timer period");

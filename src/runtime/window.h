@@ -26,11 +26,20 @@ namespace brenvik::runtime {
 
 enum class WindowKind { frame, child, dialog };
 
+// A window's size in dialog units; 0 across or down: what its controls need.
+struct WindowSize {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
+
 struct WindowSpec {
   std::string title;
   WindowKind kind = WindowKind::dialog;
   bool modal = false;
   std::vector<Control> controls;  // in tab order
+  WindowSize size{};
+  bool resizable = false;  // the user may change its size (a sized event follows)
 };
 
 struct WindowSnapshot {
@@ -42,6 +51,8 @@ struct WindowSnapshot {
   bool blocked = false;  // set by the window system: a modal window of its thread is above it
   int focus = 0;         // 0: no control has the focus
   int timer_hundredths = 0;
+  WindowSize size{};
+  bool resizable = false;
   std::set<int> alert_keys;
   std::vector<Control> controls;  // in tab order
 };
@@ -83,6 +94,7 @@ class Window {
   // Each throws std::out_of_range for an unknown number and
   // std::invalid_argument for a value the control cannot take; nothing is
   // changed then.
+  // A caret or selection beyond the new text comes back to its end.
   void set_text(int number, std::string text);
   void set_hidden(int number, bool hidden);
   void set_disabled(int number, bool disabled);
@@ -93,7 +105,8 @@ class Window {
   void set_font(int number, ControlFont font);
   void set_position(int number, ControlPosition position);
   void set_picture(int number, std::string picture);
-  // Replaces the items; a selection beyond the new items becomes 0.
+  // Replaces the items; a selection beyond the new items becomes 0, a first
+  // row in view beyond them the first.
   void set_items(int number, std::vector<std::string> items);
   void set_selection(int number, int selection);
   void set_checked(int number, bool checked);
@@ -129,6 +142,11 @@ class Window {
   int focus_next();
   int focus_previous();
 
+  // Throws std::invalid_argument for a negative size.
+  void set_size(WindowSize size);
+  WindowSize size() const;
+  bool resizable() const { return resizable_; }
+
   // The timer period in hundredths of a second; 0 switches it off.
   void set_timer(int hundredths);
   int timer() const;
@@ -151,12 +169,14 @@ class Window {
   const int thread_;
   const WindowKind kind_;
   const bool modal_;
+  const bool resizable_;
   const std::function<void(int)> changed_;
   mutable std::mutex mutex_;
   std::string title_;
   std::vector<Control> controls_;  // tab order
   int focus_ = 0;
   int timer_ = 0;
+  WindowSize size_;
   std::set<int> alert_keys_;
 };
 

@@ -36,6 +36,7 @@ inline constexpr int kCloseRequest = 0x102;  // asked to close; a handler may re
 inline constexpr int kCloseWindow = 0x103;   // closing for good: the last event
 inline constexpr int kAlertKey = 0x104;      // an alerted key, its code in data
 inline constexpr int kTimer = 0x105;         // the window's timer period passed
+inline constexpr int kSized = 0x106;         // the user changed the window's size (Window::size)
 
 inline constexpr bool is_field_event(int code) { return code >= kAccepted && code <= kScrollDrag; }
 inline constexpr bool is_scroll_event(int code) { return code >= kScrollUp && code <= kScrollDrag; }
@@ -45,6 +46,6 @@ inline constexpr int kEveryCode[] = {kAccepted,  kNewSelection, kSelected,     k
                                      kMouseOut,  kScrollUp,     kScrollDown,   kPageUp,
                                      kPageDown,  kScrollTop,    kScrollBottom, kScrollDrag,
                                      kOpenWindow, kCloseRequest, kCloseWindow, kAlertKey,
-                                     kTimer};
+                                     kTimer,      kSized};
 
 }  // namespace brenvik::runtime::window_event

@@ -1,5 +1,5 @@
 #pragma once
-// What a front end (the Qt one, or the scripted one of the tests) is told by
+// What a front end (the Qt one, or the scripted one of tests and brvscript) is told by
 // the window model. The calls come on the thread that made the change, with
 // no lock of the model held; a front end must not block in them (queue the
 // work to its own thread), except that it may read snapshots at once.
@@ -13,6 +13,7 @@
 
 #include "runtime/file_dialog.h"
 #include "runtime/message_box.h"
+#include "runtime/popup_menu.h"
 
 namespace brenvik::runtime {
 
@@ -33,8 +34,15 @@ class FrontEnd {
     (void)request;
     answer.set_value(std::nullopt);
   }
+  // The item chosen (from 1), or 0 for dismissed, is set on `answer`.
+  virtual void show_popup_menu(const PopupMenuRequest& request, std::promise<int> answer) {
+    (void)request;
+    answer.set_value(0);
+  }
   // The program put this text on the clipboard.
   virtual void clipboard_changed(const std::string& text) { (void)text; }
+  // The system's alert sound (WindowSystem::beep).
+  virtual void beep(int sound) { (void)sound; }
 };
 
 }  // namespace brenvik::runtime

@@ -224,7 +224,7 @@ bool WindowSystem::post_user_event(int id, const Event& event) {
       if (!w->has_control(event.control)) return false;
       const Control c = w->control(event.control);
       if (!w->shown(c.number) || !w->enabled(c.number)) return false;
-      alerted = alerted || c.alert_keys.count(key) != 0;
+      alerted = alerted || c.alert_keys.count(key) != 0 || (c.kind == ControlKind::list && c.key_events);
     }
     if (!alerted) return false;
   } else if (event.code != window_event::kCloseRequest) {
@@ -307,6 +307,15 @@ bool WindowSystem::set_user_first_row(int id, int control, int first_row) {
   return true;
 }
 
+bool WindowSystem::set_user_size(int id, WindowSize size) {
+  std::shared_ptr<Window> w = window(id);
+  if (w == nullptr || !w->resizable() || size.width <= 0 || size.height <= 0) return false;
+  if (w->size() == size) return true;
+  w->set_size(size);
+  if (blocked(id) || top_window(w->thread()) != id) return true;
+  return post(w->thread(), Event{window_event::kSized, 0, 0});
+}
+
 bool WindowSystem::user_keystroke(int id, int control, std::string text, int cursor, int key) {
   std::shared_ptr<Window> w = user_target(id, control, true);
   if (w == nullptr || !w->control(control).key_events) return false;
@@ -369,6 +378,10 @@ void WindowSystem::set_clipboard_text(std::string text) {
 void WindowSystem::set_user_clipboard_text(std::string text) {
   std::lock_guard lock(mutex_);
   clipboard_ = std::move(text);
+}
+
+void WindowSystem::beep(int sound) {
+  if (std::shared_ptr<FrontEnd> front_end = this->front_end()) front_end->beep(sound);
 }
 
 void WindowSystem::nudge_all() {

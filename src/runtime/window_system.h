@@ -4,10 +4,14 @@
 //
 // Events go to a thread, and its innermost running loop (its newest window)
 // takes them. A window is blocked while a newer modal window of the same
-// thread is open or its thread waits on a message box; windows of other
-// threads are not affected. Front ends post user actions through
+// thread is open or its thread waits on a message box or dialog; windows of
+// other threads are not affected. Front ends post user actions through
 // post_user_event, which refuses what a user could not have done (a blocked
-// window, a hidden or disabled control, a key that is not alerted).
+// window, a control hidden or disabled by itself or by what it lies within,
+// a key that is not alerted). The user_* and set_user_* calls are the user's
+// edits (text, ticks, selections, tabs, caret, scrolling) and keys, with the
+// model's meaning of each (user_key): the Qt front end and the scripted one
+// both go through them, so a script does what a user on the screen does.
 //
 // The system must outlive every thread that uses it.
 
@@ -90,6 +94,10 @@ class WindowSystem {
   // (window_event.h), `thumb` the thumb's place for a drag. A list that is
   // not paged moves its rows in view itself; the event follows either way.
   bool user_scroll(int window, int control, int code, int thumb = 0);
+  // The user changed the size of a resizable window: the size is set, and
+  // the sized event follows when the window is its thread's to work on now
+  // (a window held by a modal one above it just takes the size).
+  bool set_user_size(int window, WindowSize size);
   // A key pressed in the window, with the meaning the model gives it; false
   // when it has none here (the front end then lets the key do what it does,
   // as typing into an entry) or the window is not the user's to work on:
@@ -99,7 +107,8 @@ class WindowSystem {
   //    else presses the default button (not in a text of several lines);
   //  - Escape: presses the Escape button;
   //  - Up, Down, PageUp, PageDown, Home and End on a focused list: moves the
-  //    highlight (window_event.h says what a paged list is told).
+  //    highlight (window_event.h says what a paged list is told); any other
+  //    key, when the list asks for keys: an alert-key event of the list.
   bool user_key(int window, int key);
   // The user moved the focus: refused for a control that cannot take it;
   // posts a selected event for the control.
@@ -110,6 +119,10 @@ class WindowSystem {
   std::string clipboard_text() const;
   void set_clipboard_text(std::string text);
   void set_user_clipboard_text(std::string text);
+  // Sounds the system's alert (a refused keystroke): `sound` 0 the default,
+  // else one of the message box icons' sounds (16 stop, 32 question, 48
+  // exclamation, 64 asterisk), which a front end may tell apart.
+  void beep(int sound = 0);
   // Wakes every loop to look at its timer again (after a fake clock moved).
   void nudge_all();
 

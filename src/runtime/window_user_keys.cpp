@@ -94,7 +94,11 @@ bool WindowSystem::user_key(int id, int key) {
     return press(button_with(s.controls, &Control::default_button));
   }
   if (key == key::kEscape) return press(button_with(s.controls, &Control::escape_button));
-  if (focused != nullptr && focused->kind == ControlKind::list) return list_key(id, *focused, key);
+  if (focused != nullptr && focused->kind == ControlKind::list) {
+    if (list_key(id, *focused, key)) return true;
+    // A locator's typing.
+    if (focused->key_events) return post_user_event(id, Event{ev::kAlertKey, focused->number, key});
+  }
   return false;
 }
 

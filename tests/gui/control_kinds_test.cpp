@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -169,6 +172,12 @@ TEST_F(ControlKindsTest, EachKindShowsItsProperties) {
   EXPECT_EQ(widget<QLineEdit>(form, kCode)->palette().color(QPalette::Base), QColor(255, 0, 0));
   EXPECT_FALSE(notes->isHidden());
   EXPECT_TRUE(widget<QLineEdit>(form, kCode)->isHidden());
+  // A disabled group disables what lies in it.
+  auto* use_default = widget<QCheckBox>(form, kUseDefault);
+  EXPECT_TRUE(use_default->isEnabled());
+  form.model()->set_disabled(kContact, true);
+  EXPECT_TRUE(pump_until([&] { return !use_default->isEnabled(); }));
+  EXPECT_FALSE(widget<QGroupBox>(form, kContact)->isEnabled());
   EXPECT_TRUE(form.events().empty());
 }
 
@@ -190,6 +199,14 @@ TEST_F(ControlKindsTest, UserWorkOnTheNewKindsReachesTheThread) {
   EXPECT_TRUE(form.wait_for({ev::kNewSelection, kList, key::kDown}));
   EXPECT_EQ(form.model()->control(kList).selection, 6);
   EXPECT_TRUE(pump_until([&] { return list->indexOfTopLevelItem(list->currentItem()) == 5; }));
+
+  // A right click the program alerted is its own (its popup menu).
+  form.model()->alert_control(kList, key::kMouseRight);
+  ASSERT_TRUE(pump_until([&] { return front_end->window_view(form.window()) != nullptr; }));
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  QContextMenuEvent right(QContextMenuEvent::Mouse, QPoint(5, 5), list->viewport()->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(list->viewport(), &right);
+  EXPECT_TRUE(form.wait_for({ev::kAlertKey, kList, key::kMouseRight}));
 
   // A paged list's scroll bar and keys beyond its rows go to the program.
   QScrollBar* own = nullptr;
@@ -249,6 +266,30 @@ TEST_F(ControlKindsTest, TabFollowsTheModelsOrder) {
     EXPECT_TRUE(pump_until([&] { return form.model()->focus() == next; })) << next;
   }
   EXPECT_TRUE(form.wait_for({ev::kSelected, kCopies, 0}));
+}
+
+TEST_F(ControlKindsTest, AResizableWindowTellsItsThreadOfTheUsersSize) {
+  ModelThread frame(system, window_spec("T4E - 2015", runtime::WindowKind::frame));
+  runtime::WindowSpec spec = window_spec("Browse the Payers", runtime::WindowKind::dialog);
+  spec.resizable = true;
+  spec.size = {300, 160};
+  spec.controls.push_back(at(1, ControlKind::button, "Close", {10, 10, 40, 14}));
+  ModelThread browse(system, spec);
+  ASSERT_TRUE(pump_until([&] { return front_end->window_widget(browse.window()) != nullptr; }));
+  QWidget* shown = front_end->window_widget(browse.window());
+  const DialogUnits units = DialogUnits::for_font(shown->font());
+  EXPECT_EQ(shown->size(), QSize(units.to_pixels_x(300), units.to_pixels_y(160)));
+  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+  EXPECT_TRUE(browse.events().empty());  // the first layout is not the user's
+
+  shown->resize(units.to_pixels_x(400), units.to_pixels_y(200));
+  EXPECT_TRUE(browse.wait_for({ev::kSized, 0, 0}));
+  EXPECT_EQ(browse.model()->size(), (runtime::WindowSize{400, 200}));
+  // The program's size reaches the screen, and is not taken for the user's.
+  browse.model()->set_size({320, 170});
+  EXPECT_TRUE(pump_until([&] { return shown->size() == QSize(units.to_pixels_x(320), units.to_pixels_y(170)); }));
+  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+  EXPECT_TRUE(browse.unseen().empty());
 }
 
 TEST_F(ControlKindsTest, TheDesktopsClipboardIsTheModels) {

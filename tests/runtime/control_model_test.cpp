@@ -140,6 +140,33 @@ TEST(ListRowsTest, CellsRoundTripAndRowsInViewFollowTheHeight) {
   EXPECT_EQ(list_visible_rows(list), 1);
 }
 
+TEST(ListRowsTest, FewerRowsKeepTheRowsInViewWithinThem) {
+  WindowSpec spec;
+  Control list = make_control(3, ControlKind::list);
+  list.items = {"a", "b", "c", "d"};
+  list.first_row = 4;
+  list.selection = 4;
+  spec.controls = {list};
+  Window window(1, 0, spec, nullptr);
+  window.set_items(3, {"x", "y"});
+  EXPECT_EQ(window.control(3).first_row, 1);
+  EXPECT_EQ(window.control(3).selection, 0);
+  window.set_items(3, {});
+  EXPECT_EQ(window.control(3).first_row, 0);
+}
+
+TEST(CheckControlTest, AShorterTextBringsTheCaretBack) {
+  WindowSpec spec;
+  Control entry = make_control(3, ControlKind::entry, "BC");
+  entry.cursor = 3;
+  entry.select_end = 2;
+  spec.controls = {entry};
+  Window window(1, 0, spec, nullptr);
+  window.set_text(3, "");
+  EXPECT_EQ(window.control(3).cursor, 1);
+  EXPECT_EQ(window.control(3).select_end, 0);
+}
+
 TEST(UseNameTest, MatchesWithoutQueryMarkAndLetterCase) {
   struct Case {
     const char* use;
@@ -174,6 +201,7 @@ TEST(KeyCodesTest, NamesReadBackToTheirCodes) {
       {"Enter", 13},          {"Escape", 27},           {"F1", 0x70},
       {"F12", 123},           {"PageDown", 0x22},       {"Ctrl+Up", 0x226},
       {"Alt+Down", 0x428},    {"Ctrl+V", 0x256},        {"Shift+Tab", 0x109},
+      {"Ctrl+Quote", 734},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(key::parse_name(c.name), c.code) << c.name;

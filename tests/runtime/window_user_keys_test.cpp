@@ -200,6 +200,20 @@ TEST_F(UserKeysTest, APagedListTellsTheProgramOfEveryMoveBeyondItsRows) {
   EXPECT_FALSE(ui->post(window, Event{ev::kPageDown, kName, 0}));  // scrolling is for lists
 }
 
+TEST_F(UserKeysTest, AListThatAsksForKeysGetsTheTypingOfItsLocator) {
+  system.window(window)->set_key_events(kPaged, true);
+  ASSERT_TRUE(system.set_user_focus(window, kPaged));
+  EXPECT_TRUE(system.user_key(window, 'B'));
+  EXPECT_TRUE(system.user_key(window, key::kBackspace));
+  EXPECT_TRUE(system.user_key(window, key::kDown));  // still the highlight's
+  ASSERT_TRUE(system.set_user_focus(window, kList));
+  EXPECT_FALSE(system.user_key(window, 'B'));  // this one did not ask
+  EXPECT_EQ(seen(), (std::vector<std::string>{event(ev::kSelected, kPaged), event(ev::kAlertKey, kPaged, 'B'),
+                                              event(ev::kAlertKey, kPaged, key::kBackspace),
+                                              event(ev::kNewSelection, kPaged, key::kDown),
+                                              event(ev::kSelected, kList)}));
+}
+
 TEST_F(UserKeysTest, TheClipboardGoesBothWays) {
   system.set_user_clipboard_text("bc");  // the user copied it elsewhere
   EXPECT_EQ(system.clipboard_text(), "bc");
@@ -208,6 +222,60 @@ TEST_F(UserKeysTest, TheClipboardGoesBothWays) {
   EXPECT_EQ(system.clipboard_text(), "QC");
   const std::vector<std::string> transcript = ui->transcript();
   EXPECT_EQ(std::count(transcript.begin(), transcript.end(), "clipboard QC"), 1);
+}
+
+TEST_F(UserKeysTest, ABeepReachesTheFrontEnd) {
+  system.beep(48);
+  const std::vector<std::string> transcript = ui->transcript();
+  EXPECT_EQ(std::count(transcript.begin(), transcript.end(), "beep 48"), 1);
+}
+
+TEST(WindowSizeTest, TheUsersSizeOfAResizableWindowReachesItsThread) {
+  WindowSystem system;
+  auto ui = ScriptedFrontEnd::attach_to(system);
+  fakes::ProcedureThreads threads(system);
+  std::mutex mutex;
+  std::vector<WindowSize> sized;
+  const int thread = threads.start([&] {
+    WindowSpec spec;
+    spec.resizable = true;
+    spec.size = {200, 120};
+    spec.controls = {make_control(1, ControlKind::button, "OK")};
+    WindowLoop loop(system, system.open_window(spec));
+    loop.on(ev::kSized, [&](const Event&) {
+      std::lock_guard lock(mutex);
+      sized.push_back(loop.window().size());
+      return Handled::kContinue;
+    });
+    loop.run();
+  });
+  const int window = ui->window_of(thread);
+  ASSERT_NE(window, 0);
+  EXPECT_EQ(ui->window(window).size, (WindowSize{200, 120}));
+  EXPECT_TRUE(ui->window(window).resizable);
+  EXPECT_TRUE(system.set_user_size(window, {260, 150}));
+  EXPECT_TRUE(system.set_user_size(window, {260, 150}));  // no change: no event
+  EXPECT_FALSE(system.set_user_size(window, {0, 150}));
+  ui->wait_idle(thread);
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(sized, (std::vector<WindowSize>{{260, 150}}));
+}
+
+TEST(WindowSizeTest, AWindowThatIsNotResizableKeepsItsSize) {
+  Window window(1, 0, WindowSpec{}, nullptr);
+  EXPECT_FALSE(window.resizable());
+  window.set_size({100, 50});
+  EXPECT_EQ(window.size(), (WindowSize{100, 50}));
+  EXPECT_THROW(window.set_size({-1, 50}), std::invalid_argument);
+  WindowSystem system;
+  auto ui = ScriptedFrontEnd::attach_to(system);
+  fakes::ProcedureThreads threads(system);
+  const int thread = threads.start([&] {
+    WindowLoop loop(system, system.open_window(WindowSpec{}));
+    loop.run();
+  });
+  const int id = ui->window_of(thread);
+  EXPECT_FALSE(system.set_user_size(id, {100, 50}));
 }
 
 TEST_F(UserKeysTest, EveryThreadIdleIsSeen) {

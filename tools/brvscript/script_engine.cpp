@@ -24,7 +24,7 @@ constexpr const char* kHelp =
     "lines starting with # are skipped. Exit status 0, or 1 after the first command that cannot\n"
     "be done (it prints error: <why>), including a thread not idle within 20 seconds.\n"
     "\n"
-    "  menu PATH             choose a menu item: its texts without &, e.g. menu Browse/Operators\n"
+    "  menu PATH             chooses a menu item: its texts without &, e.g. menu Browse/Operators\n"
     "  toolbar N             press button N (from 1) of the frame's toolbar\n"
     "  window                prints window \"<title of the active window>\"\n"
     "  rows                  prints the active list's rows, cells separated by TAB; the\n"
@@ -36,8 +36,8 @@ constexpr const char* kHelp =
     "  check FIELD on|off    ticks or clears a check box, chooses a radio\n"
     "  choose FIELD ITEM     chooses an item of a drop list, a radio of a group, a list row\n"
     "  key NAME              Enter, Escape, Tab, Up, Down, Left, Right, PageUp, PageDown, Home,\n"
-    "                        End, Backspace, Delete, Space, F1 to F12, a letter or digit; with\n"
-    "                        Shift+, Ctrl+ or Alt+ before it\n"
+    "                        End, Backspace, Delete, Space, Quote, F1 to F12, a letter or\n"
+    "                        digit; with Shift+, Ctrl+ or Alt+ before it (Ctrl+Quote: history)\n"
     "  press BUTTON          presses the button with that text (without &)\n"
     "  answer BUTTON         answers the next message box: OK, Yes, No, Abort, Retry, Ignore,\n"
     "                        Cancel or Help; one not answered gets its default button\n"
@@ -104,6 +104,8 @@ ScriptEngine::ScriptEngine(runtime::WindowSystem& system, runtime::ScriptedFront
     print("message " + quoted(one_line(request.title)) + " " + quoted(one_line(request.text)));
   });
 }
+
+ScriptEngine::~ScriptEngine() { ui_.on_message_answered(nullptr); }
 
 void ScriptEngine::print(const std::string& line_cp1252) {
   std::lock_guard lock(out_mutex_);
@@ -185,6 +187,14 @@ bool ScriptEngine::run(const std::string& utf8_line) {
   const std::size_t space = line.find_first_of(" \t");
   const std::string command = line.substr(0, space);
   const std::string argument = space == std::string::npos ? "" : trimmed(line.substr(space + 1));
+  static const char* const kNeedsArgument[][2] = {
+      {"toolbar", "a button number"}, {"row", "a row number"}, {"tab", "a tab's text"},
+      {"show", "a field"},            {"key", "a key name"},   {"press", "a button's text"},
+      {"answer", "a button's name"},
+  };
+  for (const auto& [name, what] : kNeedsArgument) {
+    if (command == name && argument.empty()) return fail(command + " needs " + what);
+  }
   if (!settle()) return false;
   bool done = false;
   if (command == "menu") done = do_menu(argument);
@@ -589,9 +599,13 @@ bool ScriptEngine::do_key(const std::string& name) {
 bool ScriptEngine::do_press(const std::string& text) {
   const std::optional<Target> target = active();
   if (!target) return false;
+  bool hidden = false;
   for (const Control& c : target->snapshot.controls) {
     if (c.kind != ControlKind::button || !names(c.text, text)) continue;
-    if (!runtime::control_shown(target->snapshot.controls, c.number)) continue;  // another may show
+    if (!runtime::control_shown(target->snapshot.controls, c.number)) {
+      hidden = true;  // another of that text may show
+      continue;
+    }
     if (!usable(*target, c.number, "button " + quoted(text), false)) return false;
     focus_on(*target, c.number);
     if (!system_.post_user_event(target->window, runtime::Event{ev::kAccepted, c.number, 0})) {
@@ -599,6 +613,7 @@ bool ScriptEngine::do_press(const std::string& text) {
     }
     return true;
   }
+  if (hidden) return fail("button " + quoted(text) + " is hidden");
   return fail("no button " + quoted(text) + " in window " + quoted(target->snapshot.title));
 }
 

@@ -37,6 +37,8 @@ class ScriptEngine {
   // ones with their default button) and prints each one shown.
   ScriptEngine(runtime::WindowSystem& system, runtime::ScriptedFrontEnd& ui, std::ostream& out,
                std::function<bool(std::chrono::milliseconds)> program_ended);
+  // Stops printing message boxes; end the program first (run_script does).
+  ~ScriptEngine();
   ScriptEngine(const ScriptEngine&) = delete;
   ScriptEngine& operator=(const ScriptEngine&) = delete;
 

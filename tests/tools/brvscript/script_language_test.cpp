@@ -83,6 +83,8 @@ const std::vector<ScriptCase> kCases = {
      "menu Browse/Test\nanswer Retry\npress OK\nwindow\n",
      "message \"Saved\" \"Name: |Province: \"\nwindow \"Test Form\"\n", 0},
     {"disabled and missing buttons", "menu Browse/Test\npress Delete\n", "error: button \"Delete\" is disabled\n", 1},
+    {"a button on the tab not shown", "menu Browse/Test\ntab Notes\npress Browse...\n",
+     "error: button \"Browse...\" is hidden\n", 1},
     {"missing button", "menu Browse/Test\npress Print\n", "error: no button \"Print\" in window \"Test Form\"\n", 1},
     {"folder dialogs answered and cancelled",
      "menu Browse/Test\nfolder /data/2015\npress Browse...\nshow TST:FOLDER\nfolder\npress Browse...\nshow TST:FOLDER\n"
@@ -91,6 +93,7 @@ const std::vector<ScriptCase> kCases = {
     {"keys typed into a plain entry", "menu Browse/Test\nset TST:NAME ab\nkey Home\nkey x\nkey Delete\nshow TST:NAME\n",
      "TST:NAME=xb\n", 0},
     {"bad keys and commands", "key F13\n", "error: no key \"F13\" (brvscript --help lists them)\n", 1},
+    {"a command without what it works on", "show\n", "error: show needs a field\n", 1},
     {"unknown command", "frobnicate now\n", "error: unknown command \"frobnicate\" (brvscript --help lists them)\n", 1},
     {"comments and blank lines", "# a comment\n\n   \nwindow\n", "window \"Test Frame\"\n", 0},
     {"spin", "menu Browse/Test\nset TST:COPIES 5\nshow TST:COPIES\n", "TST:COPIES=5\n", 0},
