@@ -218,6 +218,18 @@ void LookupEntry::Paste() {
   Refuse();
 }
 
+void LookupEntry::Refresh() {
+  if (controller_ == nullptr || !identifier_) return;
+  typed_.clear();
+  const std::int64_t id = framework::value_number(identifier_->Get()).to_int64().value_or(0);
+  if (FetchById(id) && fields().integer("TOPIC") == setup_.topic) {
+    Take(false, 0);
+    Show(last_match_, 0, 0);
+  } else {
+    Blank();
+  }
+}
+
 void LookupEntry::Start(framework::WindowController& controller) {
   controller_ = &controller;
   lookup().Open();

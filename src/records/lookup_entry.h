@@ -68,6 +68,9 @@ class LookupEntry final : public framework::WindowPart {
 
   // The code shown, as the entry holds it.
   std::string Shown() const;
+  // Shows again the entry the form's PDL_ number names (after the form set
+  // it itself); blank when it names none.
+  void Refresh();
 
  private:
   struct Pair {

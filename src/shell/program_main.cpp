@@ -3,6 +3,7 @@
 #include "framework/error_reporter.h"
 #include "framework/settings_file.h"
 #include "records/operators.h"
+#include "records/payers.h"
 #include "runtime/message_box.h"
 #include "runtime/threads.h"
 #include "shell/dictionary_hooks.h"
@@ -71,6 +72,7 @@ class SettingsFileScope {
 ProcedureTable program_procedures(runtime::WindowSystem& system) {
   ProcedureTable table;
   table["BrowseOperators"] = [&system](const ProcedureStart&) { records::BrowseOperators(system); };
+  table["BrowsePayers"] = [&system](const ProcedureStart&) { records::BrowsePayers(system); };
   return table;
 }
 
