@@ -1,6 +1,7 @@
 #include "shell/program_main.h"
 
 #include "framework/error_reporter.h"
+#include "framework/fuzzy_matcher.h"
 #include "framework/settings_file.h"
 #include "records/operators.h"
 #include "records/payers.h"
@@ -84,6 +85,12 @@ void ProgramMain(runtime::WindowSystem& system, const ProgramSetup& setup) {
   framework::ErrorReporter& reporter = framework::error_reporter();
   install_messages(reporter, framework::Language::english);
   MessageBoxScope boxes(reporter, system);
+
+  // The fuzzy matcher: letter case ignored, matches anywhere in a word.
+  framework::FuzzyMatcher& matcher = framework::fuzzy_matcher();
+  matcher.SetUp();
+  matcher.SetOption(framework::FuzzyMatcher::kNoCase, true);
+  matcher.SetOption(framework::FuzzyMatcher::kWordOnly, false);
 
   framework::SettingsFile& settings = framework::settings_file();
   SettingsFileScope settings_scope(settings, setup.settings_file);
