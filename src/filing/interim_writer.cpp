@@ -66,8 +66,8 @@ FilingResult WriteInterimReturn(const InterimReturn& built, FilingProgress& prog
   DictionaryFile& summaries = d.file(RecordType::RctSumsT4E);
   FilingResult result;
   {
-    FileUse interim_use(interim);
-    FileUse summary_use(summaries);
+    FileUse interim_use(interim, kReadWriteDenyWrite);
+    FileUse summary_use(summaries, kReadWriteDenyWrite);
     if (!interim_use.opened() || !summary_use.opened()) {
       result = FilingResult::failure("The work files of the return could not be opened.");
     } else {

@@ -4,6 +4,7 @@
 // agency requires it, and the characters it takes. The writer walks these
 // tables; the line record's width is proven against them at compile time.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>

@@ -13,7 +13,6 @@
 #include "filing/interim_return.h"
 #include "filing/interim_text.h"
 #include "filing/work_files.h"
-#include "filing/xml_elements.h"
 #include "filing/xml_text.h"
 #include "runtime/error_codes.h"
 #include "runtime/file_statements.h"
@@ -28,36 +27,37 @@ constexpr std::string_view kProlog1 = "<?xml version=\"1.0\" encoding=\"Windows-
 constexpr std::string_view kProlog2 = "<Submission xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"";
 constexpr std::string_view kProlog3 = "xsi:noNamespaceSchemaLocation=\"layout-topologie.xsd\">";
 
-// The line record: the longest line of the tree, rounded up to 64.
-constexpr std::uint32_t kLineRecordLength = static_cast<std::uint32_t>((X::kLongestLine + 63) / 64 * 64);
-static_assert(kLineRecordLength >= 250, "never narrower than the program's declared line");
+// The block record: lines go to the text driver a block at a time, joined
+// by CR LF inside the record, and the driver ends each block with the last
+// CR LF. The file is byte for byte what one line a record would give, at a
+// small part of the driver calls. A block holds the longest line the tree
+// can give many times over, so a line is never cut or split.
+constexpr std::uint32_t kBlockRecordLength = 32768;
+static_assert(X::kLongestLine * 8 <= kBlockRecordLength, "a block holds whole lines of any length");
 static_assert(kProlog2.size() <= X::kLongestLine && kProlog3.size() <= X::kLongestLine);
+constexpr std::string_view kLineEnd = "\r\n";
 
-inline constexpr std::array kWideLineFields{dictionary::layouts::String("DATAFIELD", 0, kLineRecordLength)};
-inline constexpr dictionary::RecordLayout kWideLineLayout{kWideLineFields, {}, {}, kLineRecordLength};
-static_assert(dictionary::check_layout(kWideLineLayout));
+inline constexpr std::array kBlockFields{dictionary::layouts::String("DATAFIELD", 0, kBlockRecordLength)};
+inline constexpr dictionary::RecordLayout kBlockLayout{kBlockFields, {}, {}, kBlockRecordLength};
+static_assert(dictionary::check_layout(kBlockLayout));
 
 const dictionary::RecordTypeDecl& wide_line_declaration() {
   static const dictionary::RecordTypeDecl decl = [] {
     dictionary::RecordTypeDecl d = dictionary::record_type(RecordType::OutputXML);
-    d.layout = &kWideLineLayout;
+    d.layout = &kBlockLayout;
     return d;
   }();
   return decl;
 }
 
 std::span<const std::uint8_t> wide_line_description() {
-  static const std::vector<std::uint8_t> description = dictionary::build_field_description(kWideLineLayout, "XML");
+  static const std::vector<std::uint8_t> description = dictionary::build_field_description(kBlockLayout, "XML");
   return description;
 }
 
 std::string_view at(ConstImage r, std::uint16_t first, std::uint16_t count) { return span_at(r, first, count); }
 
 bool all_zero(std::string_view digits) { return digits.find_first_not_of('0') == std::string_view::npos; }
-
-runtime::Decimal amount_at(ConstImage r, const X::Leaf& l) {
-  return amount_of_digits(at(r, l.first, l.count)).value_or(runtime::Decimal{});
-}
 
 // The XML return's file through the text driver, one line a record.
 class FileLineSink final : public XmlLineSink {
@@ -68,6 +68,7 @@ class FileLineSink final : public XmlLineSink {
     file_.Init(instance_.control_block(), instance_.record(), "OutputXML", framework::error_reporter());
     file_.SetUp();
     file_.SetCreate(true);
+    file_.SetOpenMode(kReadWriteDenyWrite);
   }
   ~FileLineSink() override {
     file_.TearDown();
@@ -88,9 +89,30 @@ class FileLineSink final : public XmlLineSink {
 
   bool Line(std::string_view line) override {
     const std::span<std::uint8_t> r = file_.Record();
-    if (line.size() > r.size()) return false;  // the tree's proof says never
-    std::memcpy(r.data(), line.data(), line.size());
-    std::memset(r.data() + line.size(), ' ', r.size() - line.size());
+    // A line ending in a blank would lose it to the driver's clip at the end
+    // of a block; the leaf rule never gives one, and no line holds a line end.
+    if (line.size() > r.size() || (!line.empty() && line.back() == ' ') ||
+        line.find_first_of(kLineEnd) != std::string_view::npos)
+      return false;
+    const std::size_t separator = used_ == 0 ? 0 : kLineEnd.size();
+    if (used_ + separator + line.size() > r.size()) {
+      if (!Flush()) return false;
+      return Line(line);
+    }
+    if (separator != 0) std::memcpy(r.data() + used_, kLineEnd.data(), separator);
+    std::memcpy(r.data() + used_ + separator, line.data(), line.size());
+    used_ += separator + line.size();
+    pending_ = true;
+    return true;
+  }
+
+  // The block so far, as one record.
+  bool Flush() {
+    if (!pending_) return true;
+    const std::span<std::uint8_t> r = file_.Record();
+    std::memset(r.data() + used_, ' ', r.size() - used_);
+    used_ = 0;
+    pending_ = false;
     return file_.Insert() == 0;
   }
 
@@ -98,16 +120,18 @@ class FileLineSink final : public XmlLineSink {
   dictionary::FileInstance instance_;
   framework::FileAccess file_;
   bool opened_ = false;
+  std::size_t used_ = 0;
+  bool pending_ = false;  // a line waits in the block (an empty line counts)
 };
 
 }  // namespace
 
-std::size_t xml_line_record_length() { return kLineRecordLength; }
+std::size_t xml_line_record_length() { return X::kLongestLine; }
 
 XmlReturnWriter::XmlReturnWriter(XmlLineSink& sink, std::string submission_reference)
     : sink_(sink), reference_(std::move(submission_reference)) {}
 
-bool XmlReturnWriter::put(const std::string& line) {
+bool XmlReturnWriter::put(std::string_view line) {
   if (!sink_.Line(line)) {
     if (problem_.empty()) problem_ = "A line of the XML return could not be written.";
     return false;
@@ -117,18 +141,58 @@ bool XmlReturnWriter::put(const std::string& line) {
   return true;
 }
 
-bool XmlReturnWriter::open(int level, std::string_view name) { return put(start_tag_line(level, name)); }
-bool XmlReturnWriter::close(int level, std::string_view name) { return put(end_tag_line(level, name)); }
+bool XmlReturnWriter::open(int level, std::string_view name) {
+  line_.clear();
+  append_start_tag(line_, level, name);
+  return put(line_);
+}
 
-bool XmlReturnWriter::leaf(int level, std::string_view name, std::string_view value, bool mandatory,
-                           std::string_view where) {
+bool XmlReturnWriter::close(int level, std::string_view name) {
+  line_.clear();
+  append_end_tag(line_, level, name);
+  return put(line_);
+}
+
+std::string XmlReturnWriter::where() const {
+  if (current_.empty()) return "The return";
+  const std::string_view type = at(current_, 1, 3);
+  if (type == "190") return "The slip of " + std::string(text_at(current_, Slot{3, 20, 0}));
+  if (type == "391") return "The summary of " + std::string(text_at(current_, Slot{18, 30, 0}));
+  return "The transmitter";
+}
+
+bool XmlReturnWriter::leaf(int level, std::string_view name, std::string_view value, bool mandatory) {
   if (mandatory && value.find_first_not_of(' ') == std::string_view::npos) {
     // An empty element the agency refuses is never written.
-    problem_ = std::string(where) + ": the element " + std::string(name) + " is required and its value is blank.";
+    problem_ = where() + ": the element " + std::string(name) + " is required and its value is blank.";
     return false;
   }
-  const std::optional<std::string> line = leaf_line(level, name, value, mandatory);
-  return !line || put(*line);
+  if (unwritable_character(value)) {
+    problem_ = where() + ": the element " + std::string(name) + " holds a character XML cannot carry.";
+    return false;
+  }
+  line_.clear();
+  return !append_leaf(line_, level, name, value, mandatory) || put(line_);
+}
+
+bool XmlReturnWriter::leaves(int level, std::span<const X::Leaf> table, ConstImage r) {
+  for (const X::Leaf& l : table)
+    if (!leaf(level, l.name, at(r, l.first, l.count), l.mandatory)) return false;
+  return true;
+}
+
+bool XmlReturnWriter::amount(int level, std::string_view name, std::string_view digits) {
+  line_.clear();
+  return !append_amount_digits(line_, level, name, digits) || put(line_);
+}
+
+bool XmlReturnWriter::phone(int level, std::string_view digits) {
+  if (all_zero(digits) || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+    problem_ = where() + ": the element cntc_phn_nbr is required and the telephone number is missing.";
+    return false;
+  }
+  char number[9] = {digits[3], digits[4], digits[5], '-', digits[6], digits[7], digits[8], digits[9], 0};
+  return leaf(level, "cntc_area_cd", digits.substr(0, 3), true) && leaf(level, "cntc_phn_nbr", number, true);
 }
 
 bool XmlReturnWriter::Record(ConstImage r) {
@@ -136,6 +200,7 @@ bool XmlReturnWriter::Record(ConstImage r) {
     problem_ = "The interim return holds a short record.";
     return false;
   }
+  current_ = r;
   const std::string_view type = at(r, 1, 3);
   if (type == "915") return transmitter(r);
   if (type == "190") return slip(r);
@@ -149,32 +214,17 @@ bool XmlReturnWriter::transmitter(ConstImage r) {
     return false;
   }
   seen_transmitter_ = true;
-  if (!put(std::string(kProlog1)) || !put(std::string(kProlog2)) || !put(std::string(kProlog3))) return false;
-  const char* where = "Transmitter";
-  if (!open(1, "T619") || !leaf(2, "sbmt_ref_id", reference_, true, where)) return false;
-  for (const X::Leaf& l : X::kT619)
-    if (!leaf(2, l.name, at(r, l.first, l.count), l.mandatory, where)) return false;
+  if (!put(kProlog1) || !put(kProlog2) || !put(kProlog3)) return false;
+  if (!open(1, "T619") || !leaf(2, "sbmt_ref_id", reference_, true) || !leaves(2, X::kT619, r)) return false;
   report_type_ = std::string(at(r, 4, 1));
-  if (!open(2, "TRNMTR_NM")) return false;
-  for (const X::Leaf& l : X::kTransmitterName)
-    if (!leaf(3, l.name, at(r, l.first, l.count), l.mandatory, where)) return false;
-  if (!close(2, "TRNMTR_NM") || !open(2, "TRNMTR_ADDR")) return false;
-  for (const X::Leaf& l : X::kTransmitterAddress)
-    if (!leaf(3, l.name, at(r, l.first, l.count), l.mandatory, where)) return false;
-  if (!close(2, "TRNMTR_ADDR") || !open(2, "CNTC")) return false;
+  if (!open(2, "TRNMTR_NM") || !leaves(3, X::kTransmitterName, r) || !close(2, "TRNMTR_NM")) return false;
+  if (!open(2, "TRNMTR_ADDR") || !leaves(3, X::kTransmitterAddress, r) || !close(2, "TRNMTR_ADDR")) return false;
   const X::Leaf& n = X::kTransmitterContactName;
-  const std::string_view phone = at(r, X::kTransmitterPhone, 10);
-  if (all_zero(phone) || phone.find(' ') != std::string_view::npos) {
-    problem_ = "Transmitter: the element cntc_phn_nbr is required and the telephone number is missing.";
-    return false;
-  }
-  if (!leaf(3, n.name, at(r, n.first, n.count), true, where) ||
-      !leaf(3, "cntc_area_cd", phone.substr(0, 3), true, where) ||
-      !leaf(3, "cntc_phn_nbr", std::string(phone.substr(3, 3)) + "-" + std::string(phone.substr(6, 4)), true, where))
-    return false;
   const X::Leaf& e = X::kTransmitterEmail;
-  if (!leaf(3, e.name, at(r, e.first, e.count), e.mandatory, where)) return false;
-  if (!close(2, "CNTC") || !close(1, "T619")) return false;
+  if (!open(2, "CNTC") || !leaf(3, n.name, at(r, n.first, n.count), true) ||
+      !phone(3, at(r, X::kTransmitterPhone, 10)) || !leaf(3, e.name, at(r, e.first, e.count), e.mandatory) ||
+      !close(2, "CNTC") || !close(1, "T619"))
+    return false;
   new_return_ = true;
   return true;
 }
@@ -189,54 +239,45 @@ bool XmlReturnWriter::slip(ConstImage r) {
     new_return_ = false;
     return_open_ = true;
   }
-  const std::string where = "Slip of " + std::string(at(r, 4, 20));
-  if (!open(3, "T4ESlip") || !open(4, "RCPNT_NM")) return false;
-  for (const X::Leaf& l : X::kRecipientName)
-    if (!leaf(5, l.name, at(r, l.first, l.count), l.mandatory, where)) return false;
+  if (!open(3, "T4ESlip") || !open(4, "RCPNT_NM") || !leaves(5, X::kRecipientName, r)) return false;
   // The initial is written only when it is a letter.
   const std::string_view initial = at(r, X::kRecipientInitial.first, 1);
-  if (is_letter(initial[0]) && !leaf(5, X::kRecipientInitial.name, initial, false, where)) return false;
-  if (!close(4, "RCPNT_NM") || !open(4, "RCPNT_ADDR")) return false;
-  for (const X::Leaf& l : X::kRecipientAddress)
-    if (!leaf(5, l.name, at(r, l.first, l.count), l.mandatory, where)) return false;
-  if (!close(4, "RCPNT_ADDR")) return false;
-  for (const X::Leaf& l : X::kSlipBeforeBn)
-    if (!leaf(4, l.name, at(r, l.first, l.count), l.mandatory, where)) return false;
-  const std::string_view bn = at(r, X::kSlipBn.first, X::kSlipBn.count);
-  if (!leaf(4, X::kSlipBn.name, bn.find_first_not_of(' ') == std::string_view::npos ? "000000000RP0000" : bn, true,
-            where))
+  if (is_letter(initial[0]) && !leaf(5, X::kRecipientInitial.name, initial, false)) return false;
+  if (!close(4, "RCPNT_NM") || !open(4, "RCPNT_ADDR") || !leaves(5, X::kRecipientAddress, r) ||
+      !close(4, "RCPNT_ADDR") || !leaves(4, X::kSlipBeforeBn, r))
     return false;
-  for (const X::Leaf& l : X::kSlipAfterBn)
-    if (!leaf(4, l.name, at(r, l.first, l.count), l.mandatory, where)) return false;
+  const std::string_view bn = at(r, X::kSlipBn.first, X::kSlipBn.count);
+  if (!leaf(4, X::kSlipBn.name, bn.find_first_not_of(' ') == std::string_view::npos ? "000000000RP0000" : bn, true) ||
+      !leaves(4, X::kSlipAfterBn, r))
+    return false;
 
   bool any_amount = false;
-  for (const X::Leaf& l : X::kSlipAmounts) any_amount = any_amount || !amount_at(r, l).is_zero();
+  for (const X::Leaf& l : X::kSlipAmounts) any_amount = any_amount || !all_zero(at(r, l.first, l.count));
   if (any_amount) {
     if (!open(4, "T4E_AMT")) return false;
-    for (const X::Leaf& l : X::kSlipAmounts) {
-      const std::optional<std::string> line = amount_line(5, l.name, amount_at(r, l), l.mandatory);
-      if (line && !put(*line)) return false;
-    }
+    for (const X::Leaf& l : X::kSlipAmounts)
+      if (!amount(5, l.name, at(r, l.first, l.count))) return false;
     if (!close(4, "T4E_AMT")) return false;
   }
   // The note pairs by box number; when several carry one number, the last counts.
-  runtime::Decimal other[X::kOtherInformation.size()];
+  std::string_view other[X::kOtherInformation.size()];
   bool any_other = false;
   for (int k = 0; k < X::kNotePairs; ++k) {
     const std::uint16_t first = static_cast<std::uint16_t>(X::kFirstNoteCode + X::kNoteStride * k);
-    const std::optional<runtime::Decimal> amount = amount_of_digits(at(r, first + 2, 9));
-    if (!amount || amount->is_zero()) continue;
-    any_other = true;
+    const std::string_view digits = at(r, first + 2, 9);
     const std::string_view code = at(r, first, 2);
+    if (all_zero(digits) || code[0] < '0' || code[0] > '9' || code[1] < '0' || code[1] > '9') continue;
+    const int box = (code[0] - '0') * 10 + (code[1] - '0');
     for (std::size_t i = 0; i < X::kOtherInformation.size(); ++i)
-      if (zero_filled(X::kOtherInformation[i].box, 2).value() == code) other[i] = *amount;
+      if (X::kOtherInformation[i].box == box) {
+        other[i] = digits;
+        any_other = true;
+      }
   }
   if (any_other) {
     if (!open(4, "OTH_INFO")) return false;
-    for (std::size_t i = 0; i < X::kOtherInformation.size(); ++i) {
-      const std::optional<std::string> line = amount_line(5, X::kOtherInformation[i].name, other[i], false);
-      if (line && !put(*line)) return false;
-    }
+    for (std::size_t i = 0; i < X::kOtherInformation.size(); ++i)
+      if (!other[i].empty() && !amount(5, X::kOtherInformation[i].name, other[i])) return false;
     if (!close(4, "OTH_INFO")) return false;
   }
   return close(3, "T4ESlip");
@@ -247,40 +288,23 @@ bool XmlReturnWriter::summary(ConstImage r) {
     problem_ = "The interim return holds a summary without slips.";
     return false;
   }
-  const std::string where = "Summary of " + std::string(at(r, 19, 30));
-  if (!open(3, "T4ESummary") || !open(4, "PAYR_NM")) return false;
-  for (const X::Leaf& l : X::kPayerName)
-    if (!leaf(5, l.name, at(r, l.first, l.count), l.mandatory, where)) return false;
-  if (!close(4, "PAYR_NM") || !open(4, "PAYR_ADDR")) return false;
-  for (const X::Leaf& l : X::kPayerAddress)
-    if (!leaf(5, l.name, at(r, l.first, l.count), l.mandatory, where)) return false;
-  if (!close(4, "PAYR_ADDR") || !open(4, "CNTC")) return false;
-  const std::string_view phone = at(r, X::kPayerPhone, 10);
-  if (all_zero(phone) || phone.find(' ') != std::string_view::npos) {
-    problem_ = where + ": the element cntc_phn_nbr is required and the telephone number is missing.";
-    return false;
-  }
   const X::Leaf& n = X::kPayerContactName;
-  if (!leaf(5, n.name, at(r, n.first, n.count), true, where) ||
-      !leaf(5, "cntc_area_cd", phone.substr(0, 3), true, where) ||
-      !leaf(5, "cntc_phn_nbr", std::string(phone.substr(3, 3)) + "-" + std::string(phone.substr(6, 4)), true, where) ||
-      !close(4, "CNTC"))
+  if (!open(3, "T4ESummary") || !open(4, "PAYR_NM") || !leaves(5, X::kPayerName, r) || !close(4, "PAYR_NM") ||
+      !open(4, "PAYR_ADDR") || !leaves(5, X::kPayerAddress, r) || !close(4, "PAYR_ADDR") || !open(4, "CNTC") ||
+      !leaf(5, n.name, at(r, n.first, n.count), true) || !phone(5, at(r, X::kPayerPhone, 10)) || !close(4, "CNTC") ||
+      !leaves(4, X::kSummaryCounts, r))
     return false;
-  for (const X::Leaf& l : X::kSummaryCounts)
-    if (!leaf(4, l.name, at(r, l.first, l.count), l.mandatory, where)) return false;
   const std::string_view bn = at(r, X::kSummaryBn.first, X::kSummaryBn.count);
   if (!leaf(4, X::kSummaryBn.name, bn.find_first_not_of(' ') == std::string_view::npos ? "000000000RP0000" : bn,
-            true, where) ||
-      !leaf(4, "rpt_tcd", report_type_, true, where))
+            true) ||
+      !leaf(4, "rpt_tcd", report_type_, true))
     return false;
   bool any = false;
-  for (const X::Leaf& l : X::kSummaryAmounts) any = any || !amount_at(r, l).is_zero();
+  for (const X::Leaf& l : X::kSummaryAmounts) any = any || !all_zero(at(r, l.first, l.count));
   if (any) {
     if (!open(4, "T4E_TAMT")) return false;
-    for (const X::Leaf& l : X::kSummaryAmounts) {
-      const std::optional<std::string> line = amount_line(5, l.name, amount_at(r, l), l.mandatory);
-      if (line && !put(*line)) return false;
-    }
+    for (const X::Leaf& l : X::kSummaryAmounts)
+      if (!amount(5, l.name, at(r, l.first, l.count))) return false;
     if (!close(4, "T4E_TAMT")) return false;
   }
   if (!close(3, "T4ESummary") || !close(2, "T4E") || !close(1, "Return")) return false;
@@ -290,6 +314,7 @@ bool XmlReturnWriter::summary(ConstImage r) {
 }
 
 bool XmlReturnWriter::Finish() {
+  current_ = {};
   if (!seen_transmitter_) {
     problem_ = "The interim return holds no transmitter record.";
     return false;
@@ -327,7 +352,7 @@ XmlOutcome RevCanMakeT4EXML(const XmlRequest& request, FilingProgress& progress)
     return fail(FilingStatus::failed, "The XML return " + request.path + " could not be created.");
 
   {
-    FileUse interim_use(interim);
+    FileUse interim_use(interim, kReadOnlyDenyWrite);
     FileLineSink sink(request.path);
     if (!interim_use.opened()) return fail(FilingStatus::failed, "The interim return could not be opened.");
     if (!sink.open()) return fail(FilingStatus::failed, "The XML return " + request.path + " could not be opened.");
@@ -364,6 +389,10 @@ XmlOutcome RevCanMakeT4EXML(const XmlRequest& request, FilingProgress& progress)
     if (!writer.Finish()) {
       sink.close();
       return fail(FilingStatus::failed, writer.problem() + " No XML return was left.");
+    }
+    if (!sink.Flush()) {
+      sink.close();
+      return fail(FilingStatus::failed, "A line of the XML return could not be written. No XML return was left.");
     }
     if (!progress.Advance(total, total)) {
       sink.close();

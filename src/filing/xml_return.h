@@ -10,8 +10,10 @@
 // cannot carry (a blank mandatory value) removes it again, so no return
 // lacking end tags is ever left behind.
 //
-// Every line fits the line record: the record is as wide as the longest
-// line the element tree can give once its widest value is escaped.
+// No line is ever cut: a value is written whole however long escaping makes
+// it (the line records are many times the longest line the element tree can
+// give once its widest value is escaped), and a value holding a character
+// XML cannot carry stops the conversion.
 
 #include <cstdint>
 #include <string>
@@ -21,6 +23,7 @@
 #include "filing/filing_progress.h"
 #include "filing/filing_result.h"
 #include "filing/record_slots.h"
+#include "filing/xml_elements.h"
 
 namespace brenvik::filing {
 
@@ -53,10 +56,15 @@ class XmlReturnWriter {
   bool transmitter(ConstImage r);
   bool slip(ConstImage r);
   bool summary(ConstImage r);
-  bool put(const std::string& line);
+  bool put(std::string_view line);
   bool open(int level, std::string_view name);
   bool close(int level, std::string_view name);
-  bool leaf(int level, std::string_view name, std::string_view value, bool mandatory, std::string_view where);
+  bool leaf(int level, std::string_view name, std::string_view value, bool mandatory);
+  bool leaves(int level, std::span<const xml::Leaf> table, ConstImage r);
+  bool amount(int level, std::string_view name, std::string_view digits);
+  bool phone(int level, std::string_view digits);
+  // The record being converted, as messages name it.
+  std::string where() const;
 
   XmlLineSink& sink_;
   std::string reference_;
@@ -65,11 +73,13 @@ class XmlReturnWriter {
   bool new_return_ = false;
   bool return_open_ = false;
   std::string problem_;
+  std::string line_;  // the line being built, reused
+  ConstImage current_;
   std::uint64_t lines_ = 0;
   std::uint64_t bytes_ = 0;
 };
 
-// Width of the XML return's line record.
+// The longest line the element tree can give.
 std::size_t xml_line_record_length();
 
 struct XmlRequest {

@@ -34,6 +34,16 @@ std::string amount_text(const runtime::Decimal& amount);
 std::optional<std::string> amount_line(int level, std::string_view name, const runtime::Decimal& amount,
                                        bool mandatory);
 
+// The same rules appending to a line being built (the writer reuses one
+// buffer for every line). append_leaf and append_amount_digits leave `out`
+// as it was and answer false when the element is left out.
+void append_start_tag(std::string& out, int level, std::string_view name);
+void append_end_tag(std::string& out, int level, std::string_view name);
+bool append_leaf(std::string& out, int level, std::string_view name, std::string_view value, bool mandatory);
+// An optional amount given as digits with two implied places ("000123450"
+// gives 1234.50); all zeros, or anything but digits, leave it out.
+bool append_amount_digits(std::string& out, int level, std::string_view name, std::string_view digits);
+
 // The longest line a leaf of `width` characters can give at `level`.
 constexpr std::size_t longest_leaf_line(int level, std::string_view name, std::size_t width) {
   return static_cast<std::size_t>(level * kIndentPerLevel) + 2 * name.size() + 5 + width * kMostEscapedPerCharacter;

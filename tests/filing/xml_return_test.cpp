@@ -3,6 +3,7 @@
 // file's mode.
 
 #include <map>
+#include <set>
 
 #include "filing/xml_return.h"
 #include "small_office.h"
@@ -280,6 +281,33 @@ TEST_F(XmlReturnTest, TheReturnAndTheInterimReturnAreTheOwnersAloneWhateverTheUm
   EXPECT_EQ(mode_of(interim_path()), 0600);
   EXPECT_EQ(mode_of(xml_path()), 0600);
   EXPECT_EQ(mode_of(summary_path()), 0600);
+}
+
+TEST_F(XmlReturnTest, AReturnOfManyBlocksReadsAsItsLines) {
+  for (int i = 0; i < 150; ++i)
+    add_recipient(obrien, {"Many" + std::to_string(i), "O'Neil", "M", "1 Rue \"A\"", "Victoria", "BC", "V8V 2B2",
+                           "CAN", 4, 123456782, "M" + std::to_string(i), 10,
+                           {{"T4E_14_TOTALBENEFITSPAID", "100.01"}, {"T4E_18_TAXEXEMPTBENEFITS", "1.00"}}});
+  ScriptedProgress progress;
+  const FilingRunOutcome out = run("1", &progress);
+  ASSERT_TRUE(out.result.ok()) << out.result.reason;
+  EXPECT_EQ(out.slips, 153u);
+  EXPECT_GT(bytes_of(xml_path()).size(), 3u * 32768u);  // several blocks of lines
+  const std::vector<std::string> lines = xml_lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "         <T4ESlip>"), 153);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "               <gvn_nm>O&apos;Neil</gvn_nm>"), 150);
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find('\r'), std::string::npos);
+    EXPECT_TRUE(line.empty() || line.back() != ' ') << line;
+  }
+  EXPECT_EQ(lines.back(), "</Submission>");
+  EXPECT_EQ(xmllint(xml_path()), 0);
+  expect_totals_match_slips(lines);
+  // The conversion reported its progress along the way, not only at its ends.
+  std::set<std::uint64_t> xml_steps;
+  for (const auto& [done, total] : progress.calls)
+    if (total == 155) xml_steps.insert(done);  // the interim return's 155 records
+  EXPECT_GT(xml_steps.size(), 2u);
 }
 
 TEST_F(XmlReturnTest, ProgressGoesFromZeroToTheWhole) {
