@@ -33,6 +33,12 @@ std::string trimmed(std::string_view s) {
 
 std::string money(const Decimal& d) { return d.rounded(2).to_string(); }
 
+const std::string& name_of(const std::string& who) { return who; }
+template <typename F>
+std::string name_of(const F& who) {
+  return who();
+}
+
 // What the builder learns of the records it reads, and the problems it finds.
 class Builder {
  public:
@@ -46,8 +52,10 @@ class Builder {
   Image record(RecordType t) { return file(t).Record(); }
 
   void problem(std::string text) { problems_.push_back(std::move(text)); }
-  // A text copied into the return must be one XML can carry.
-  void check_text(const std::string& who, std::string_view field, std::string_view text);
+  // A text copied into the return must be one XML can carry. `who` names
+  // the record, built only when there is something to say.
+  template <typename Who>
+  void check_text(const Who& who, std::string_view field, std::string_view text);
   std::string lookup_code(std::int32_t entry, std::int32_t topic);
   std::string country_code(std::int32_t entry, std::string_view stored);
 
@@ -72,11 +80,13 @@ class Builder {
   Decimal operator_phone_;
 };
 
-void Builder::check_text(const std::string& who, std::string_view field, std::string_view text) {
+template <typename Who>
+void Builder::check_text(const Who& who, std::string_view field, std::string_view text) {
   if (const auto bad = unwritable_character(text)) {
     char code[8];
     std::snprintf(code, sizeof code, "0x%02X", *bad);
-    problem(who + ": " + std::string(field) + " holds the character " + code + ", which the return cannot carry");
+    problem(name_of(who) + ": " + std::string(field) + " holds the character " + code +
+            ", which the return cannot carry");
   }
 }
 
@@ -221,17 +231,20 @@ void Builder::build_slip(const std::string& payer_name, std::string_view remitta
   namespace E = slots::emp;
   namespace S = slots::slip;
   const ConstImage e = file(RecordType::Employee).Record();
-  const std::string surname = trimmed(text_at(e, E::kSurname));
-  const std::string given = trimmed(text_at(e, E::kGiven));
   const std::int64_t sin = long_at(e, E::kSin);
-  const std::string who = payer_name + ", recipient " + surname + (given.empty() ? "" : ", " + given) + " (SIN " +
-                          std::to_string(sin) + ")";
+  const auto who = [&] {
+    const std::string surname = trimmed(text_at(e, E::kSurname));
+    const std::string given = trimmed(text_at(e, E::kGiven));
+    return payer_name + ", recipient " + surname + (given.empty() ? "" : ", " + given) + " (SIN " +
+           std::to_string(sin) + ")";
+  };
 
   block.slips.resize(block.slips.size() + kInterimRecordLength);
   const Image r{block.slips.data() + block.slips.size() - kInterimRecordLength, kInterimRecordLength};
   blank(r);
   put_text(r, S::kType, "190");
-  if (surname.empty()) problem(who + ": fill in the surname (EMP:SURNAME_1)");
+  if (text_at(e, E::kSurname).find_first_not_of(' ') == std::string_view::npos)
+    problem(who() + ": fill in the surname (EMP:SURNAME_1)");
   const struct {
     Slot from, to;
     const char* field;
@@ -258,7 +271,7 @@ void Builder::build_slip(const std::string& payer_name, std::string_view remitta
   if (auto s = zero_filled(sin, 9))
     put_text(r, S::kSin, *s);
   else
-    problem(who + ": the SIN (EMP:SIN_1) is not a number of nine digits");
+    problem(who() + ": the SIN (EMP:SIN_1) is not a number of nine digits");
   put_text(r, S::kRemittance, remittance);
   put_text(r, S::kReportCode, std::string(1, slip_report_code(type_)));
   put_text(r, S::kBox07, *zero_filled(byte_at(e, E::kBox07), 3));
@@ -276,7 +289,7 @@ void Builder::build_slip(const std::string& payer_name, std::string_view remitta
   for (const auto& b : boxes) {
     const Decimal v = decimal_at(e, b.from);
     if (v.is_negative()) {
-      negatives_.push_back(who + ": box " + std::to_string(b.box) + " holds " + money(v));
+      negatives_.push_back(who() + ": box " + std::to_string(b.box) + " holds " + money(v));
       negative = true;
       continue;
     }

@@ -142,8 +142,10 @@ TEST_F(FilingFaults, NumbersWiderThanTheirFieldsAreRefusedNeverCut) {
 }
 
 TEST_F(FilingFaults, TheInitialIsWrittenOnlyWhenItIsALetter) {
-  for (const auto& [initial, written] :
+  for (const auto& c :
        std::vector<std::pair<std::string, bool>>{{"J", true}, {"\xC9", true}, {".", false}, {"1", false}, {"", false}}) {
+    const std::string& initial = c.first;
+    const bool written = c.second;
     edit_recipient(recipients[0], [&](const RecordView& f) { f.set_text("INITIAL_1", initial); });
     ASSERT_TRUE(run("1").result.ok());
     const std::vector<std::string> lines = xml_lines();
