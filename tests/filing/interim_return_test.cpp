@@ -2,6 +2,7 @@
 // byte, and the payers a run accepts.
 
 #include "filing/interim_return.h"
+#include "filing/summary_work_file.h"
 #include "small_office.h"
 
 namespace brenvik::filing::testing {
@@ -130,6 +131,28 @@ TEST_F(InterimReturnTest, PayersComeInTheOrderOfTheirSummaryNamesAndOtherYearsAr
   EXPECT_EQ(built.payers[1].name, "O'Brien & Co");
   EXPECT_EQ(built.skipped, std::vector<std::string>{"Payer Aardvark Co (OLD): tax year 2014"});
   EXPECT_EQ(records_of(interim_path(), kInterimRecordLength)[0].substr(13, 6), "000002");
+}
+
+TEST_F(InterimReturnTest, TheSummaryWorkFileReadsBackForTheReports) {
+  edit_payer(northern, [](const RecordView& f) { f.set_text("DATAORGAMCXL", "1"); });
+  NoProgress none;
+  ASSERT_TRUE(RevCanMakeFile(request("1"), none).ok());
+  std::vector<FiledSummary> filed;
+  ASSERT_TRUE(read_summary_work_file(filed).ok());
+  ASSERT_EQ(filed.size(), 2u);
+  EXPECT_EQ(filed[0].name, "Northern Lights Ltd");
+  EXPECT_EQ(filed[0].payer_user_id, "NORTH");
+  EXPECT_EQ(filed[0].slips, 2u);
+  EXPECT_EQ(filed[0].totals[7], Decimal::from_cents(800));  // box 24
+  EXPECT_EQ(filed[1].remittance, "123456789RP0001");
+  EXPECT_EQ(filed[1].year, "2015");
+  EXPECT_EQ(filed[1].slips, 3u);
+  EXPECT_EQ(filed[1].totals[0], Decimal::from_cents(173450));  // box 14
+  // A damaged work file is a failure, not a report of zeros.
+  std::string bytes = bytes_of(summary_path());
+  bytes[255] = 'x';
+  std::ofstream(summary_path(), std::ios::binary | std::ios::trunc) << bytes;
+  EXPECT_EQ(read_summary_work_file(filed).status, FilingStatus::failed);
 }
 
 TEST_F(InterimReturnTest, ThePreviousRunsWorkFilesGo) {
