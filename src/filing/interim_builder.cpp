@@ -2,6 +2,7 @@
 // from the transmitter, the operator, the tagged payers and their
 // recipients, with every reason the agency would refuse it.
 
+#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 

@@ -1,6 +1,7 @@
 // WriteInterimReturn and RevCanMakeFile: the built records into the interim
 // return and the summary work file through the binary driver.
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 

@@ -16,6 +16,7 @@
 // XML cannot carry stops the conversion.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
