@@ -9,6 +9,7 @@
 #include "dictionary/program_globals.h"
 #include "dictionary/thread_dictionary.h"
 #include "filing/file_use.h"
+#include "filing/filing_texts.h"
 #include "filing/interim_return.h"
 #include "filing/interim_slots.h"
 #include "filing/interim_text.h"
@@ -23,6 +24,7 @@ namespace {
 using dictionary::DictionaryFile;
 using dictionary::RecordType;
 using runtime::Decimal;
+namespace X = texts;
 
 constexpr std::int32_t kCountryTopic = dictionary::ProgramGlobals::kPdlCountry;
 
@@ -44,7 +46,8 @@ std::string name_of(const F& who) {
 class Builder {
  public:
   Builder(const InterimRequest& request, FilingProgress& progress, InterimReturn& out)
-      : request_(request), progress_(progress), out_(out), d_(dictionary::thread_dictionary()) {}
+      : request_(request), progress_(progress), out_(out), d_(dictionary::thread_dictionary()),
+        lang_(request.language) {}
 
   FilingResult run();
 
@@ -53,10 +56,13 @@ class Builder {
   Image record(RecordType t) { return file(t).Record(); }
 
   void problem(std::string text) { problems_.push_back(std::move(text)); }
+  std::string t(const Bilingual& text, std::initializer_list<std::string_view> args = {}) const {
+    return say(text, lang_, args);
+  }
   // A text copied into the return must be one XML can carry. `who` names
   // the record, built only when there is something to say.
   template <typename Who>
-  void check_text(const Who& who, std::string_view field, std::string_view text);
+  void check_text(const Who& who, const Bilingual& field, std::string_view text);
   std::string lookup_code(std::int32_t entry, std::int32_t topic);
   std::string country_code(std::int32_t entry, std::string_view stored);
 
@@ -71,6 +77,7 @@ class Builder {
   FilingProgress& progress_;
   InterimReturn& out_;
   dictionary::ThreadDictionary& d_;
+  std::uint8_t lang_;
   ReturnType type_ = ReturnType::original;
   std::vector<std::string> problems_;
   std::vector<std::string> negatives_;
@@ -82,12 +89,11 @@ class Builder {
 };
 
 template <typename Who>
-void Builder::check_text(const Who& who, std::string_view field, std::string_view text) {
+void Builder::check_text(const Who& who, const Bilingual& field, std::string_view text) {
   if (const auto bad = unwritable_character(text)) {
     char code[8];
     std::snprintf(code, sizeof code, "0x%02X", *bad);
-    problem(name_of(who) + ": " + std::string(field) + " holds the character " + code +
-            ", which the return cannot carry");
+    problem(t(X::kBadCharacter, {name_of(who), say(field, lang_), code}));
   }
 }
 
@@ -120,15 +126,15 @@ bool Builder::build_transmitter() {
   const std::int32_t one = 1;
   std::memcpy(tra.Record().data() + slots::tra::kAutoInc.offset, &one, 4);
   if (tra.TryFetch(tra.Key("KEYAUTOINC")) != 0) {
-    problem("A transmitter record is required. See the menu selection - Internet.");
+    problem(t(X::kNeedTransmitter));
     return false;
   }
-  const ConstImage t = tra.Record();
-  const std::string code = request_.return_type.empty() ? std::string(text_at(t, slots::tra::kFedDataType))
+  const ConstImage tx = tra.Record();
+  const std::string code = request_.return_type.empty() ? std::string(text_at(tx, slots::tra::kFedDataType))
                                                         : request_.return_type;
   const std::optional<ReturnType> type = return_type_of(code);
   if (!type) {
-    problem("The type of return must be original (1), amended (2) or cancelled (3), not \"" + code + "\".");
+    problem(t(X::kBadReturnType, {code}));
     return false;
   }
   type_ = *type;
@@ -140,51 +146,47 @@ bool Builder::build_transmitter() {
   put_text(r, R::kType, "915");
   put_text(r, R::kDataType, std::string(1, transmitter_data_type(type_)));
   put_text(r, R::kAlpha, "MM");
-  const std::string who = "Transmitter";
-  if (auto n = zero_filled(long_at(t, T::kFedMmNumber), 6))
+  const std::string who = t(X::kTransmitter);
+  if (auto n = zero_filled(long_at(tx, T::kFedMmNumber), 6))
     put_text(r, R::kNumeric, *n);
   else
-    problem(who + ": the transmitter number (TRA:FEDMMNUMBER) " + std::to_string(long_at(t, T::kFedMmNumber)) +
-            " does not fit in six digits");
-  const std::string_view ttype = text_at(t, T::kFedTransmitterType);
+    problem(t(X::kTooManyDigits,
+                    {who, say(X::kTraNumber, lang_), std::to_string(long_at(tx, T::kFedMmNumber)), "6"}));
+  const std::string_view ttype = text_at(tx, T::kFedTransmitterType);
   if (ttype.size() == 1 && ttype[0] >= '0' && ttype[0] <= '9')
     put_text(r, R::kTransmitterType, ttype);
   else
-    problem(who + ": choose the transmitter type (TRA:FEDTRANSMITTERTYPE)");
+    problem(t(X::kChoose, {who, say(X::kTraType, lang_)}));
   const struct {
     Slot from, to;
-    const char* field;
+    const Bilingual& field;
     bool mandatory;
-  } texts[] = {
-      {T::kName01, R::kName01, "the name (TRA:NAME01)", true},
-      {T::kName02, R::kName02, "the name, line 2 (TRA:NAME02)", false},
-      {T::kAddr01, R::kAddr01, "the address (TRA:ADDR01)", false},
-      {T::kAddr02, R::kAddr02, "the address, line 2 (TRA:ADDR02)", false},
-      {T::kCity, R::kCity, "the city (TRA:CITY)", false},
-      {T::kTechName, R::kTechName, "the contact name (TRA:TECHNAME)", true},
-      {T::kTechEmail, R::kTechEmail, "the contact e-mail address (TRA:TECHEMAIL)", true},
+  } fields[] = {
+      {T::kName01, R::kName01, X::kTraName01, true},     {T::kName02, R::kName02, X::kTraName02, false},
+      {T::kAddr01, R::kAddr01, X::kTraAddr01, false},    {T::kAddr02, R::kAddr02, X::kTraAddr02, false},
+      {T::kCity, R::kCity, X::kTraCity, false},          {T::kTechName, R::kTechName, X::kTraTechName, true},
+      {T::kTechEmail, R::kTechEmail, X::kTraTechEmail, true},
   };
-  for (const auto& x : texts) {
-    const std::string_view v = text_at(t, x.from);
-    if (x.mandatory && trimmed(v).empty()) problem(who + ": fill in " + x.field);
+  for (const auto& x : fields) {
+    const std::string_view v = text_at(tx, x.from);
+    if (x.mandatory && trimmed(v).empty()) problem(t(X::kFillIn, {who, say(x.field, lang_)}));
     check_text(who, x.field, v);
     put_text(r, x.to, v);
   }
-  const std::string prov = lookup_code(static_cast<std::int32_t>(long_at(t, T::kPdlProv)), 0);
+  const std::string prov = lookup_code(static_cast<std::int32_t>(long_at(tx, T::kPdlProv)), 0);
   put_text(r, R::kProv, prov.empty() ? "ZZ" : prov);
-  const std::string country = lookup_code(static_cast<std::int32_t>(long_at(t, T::kPdlCountry)), kCountryTopic);
+  const std::string country = lookup_code(static_cast<std::int32_t>(long_at(tx, T::kPdlCountry)), kCountryTopic);
   put_text(r, R::kCountryCode, country.size() == 3 ? country : "CAN");
-  check_text(who, "the postal code (TRA:POSTCODE)", raw_at(t, T::kPostCode));
-  put_text(r, R::kPostCode, squeeze_postal_code(raw_at(t, T::kPostCode)));
-  const Decimal phone = decimal_at(t, T::kTechPhone);
+  check_text(who, X::kTraPostCode, raw_at(tx, T::kPostCode));
+  put_text(r, R::kPostCode, squeeze_postal_code(raw_at(tx, T::kPostCode)));
+  const Decimal phone = decimal_at(tx, T::kTechPhone);
   if (phone.is_zero())
-    problem(who + ": fill in the contact telephone number (TRA:TECHPHONE)");
+    problem(t(X::kFillIn, {who, say(X::kTraTechPhone, lang_)}));
   else if (auto p = phone.to_int64(); p && zero_filled(*p, 10))
     put_text(r, R::kTechPhone, *zero_filled(*p, 10));
   else
-    problem(who + ": the contact telephone number (TRA:TECHPHONE) " + phone.to_string() +
-            " has more than ten digits");
-  const std::string_view french = text_at(t, T::kLanguageIsFrench);
+    problem(t(X::kTooManyDigits, {who, say(X::kTraTechPhone, lang_), phone.to_string(), "10"}));
+  const std::string_view french = text_at(tx, T::kLanguageIsFrench);
   put_text(r, R::kLangCode, french == "1" ? "F" : "E");
   return true;
 }
@@ -236,8 +238,7 @@ void Builder::build_slip(const std::string& payer_name, std::string_view remitta
   const auto who = [&] {
     const std::string surname = trimmed(text_at(e, E::kSurname));
     const std::string given = trimmed(text_at(e, E::kGiven));
-    return payer_name + ", recipient " + surname + (given.empty() ? "" : ", " + given) + " (SIN " +
-           std::to_string(sin) + ")";
+    return t(X::kRecipient, {payer_name, surname + (given.empty() ? "" : ", " + given), std::to_string(sin)});
   };
 
   block.slips.resize(block.slips.size() + kInterimRecordLength);
@@ -245,21 +246,17 @@ void Builder::build_slip(const std::string& payer_name, std::string_view remitta
   blank(r);
   put_text(r, S::kType, "190");
   if (text_at(e, E::kSurname).find_first_not_of(' ') == std::string_view::npos)
-    problem(who() + ": fill in the surname (EMP:SURNAME_1)");
+    problem(t(X::kFillIn, {who(), say(X::kEmpSurname, lang_)}));
   const struct {
     Slot from, to;
-    const char* field;
-  } texts[] = {
-      {E::kSurname, S::kSurname, "the surname (EMP:SURNAME_1)"},
-      {E::kGiven, S::kGiven, "the given name (EMP:GIVEN_1)"},
-      {E::kInitial, S::kInitial, "the initial (EMP:INITIAL_1)"},
-      {E::kAddr01, S::kAddr01, "the address (EMP:ADDR_01)"},
-      {E::kAddr02, S::kAddr02, "the address, line 2 (EMP:ADDR_02)"},
-      {E::kCity, S::kCity, "the city (EMP:CITY)"},
-      {E::kProv, S::kProv, "the province (EMP:PROV)"},
-      {E::kUserId, S::kUserId, "the identifier (EMP:USER_ID)"},
+    const Bilingual& field;
+  } fields[] = {
+      {E::kSurname, S::kSurname, X::kEmpSurname}, {E::kGiven, S::kGiven, X::kEmpGiven},
+      {E::kInitial, S::kInitial, X::kEmpInitial}, {E::kAddr01, S::kAddr01, X::kEmpAddr01},
+      {E::kAddr02, S::kAddr02, X::kEmpAddr02},    {E::kCity, S::kCity, X::kEmpCity},
+      {E::kProv, S::kProv, X::kEmpProv},          {E::kUserId, S::kUserId, X::kEmpUserId},
   };
-  for (const auto& x : texts) {
+  for (const auto& x : fields) {
     const std::string_view v = text_at(e, x.from);
     check_text(who, x.field, v);
     put_text(r, x.to, v);
@@ -267,12 +264,12 @@ void Builder::build_slip(const std::string& payer_name, std::string_view remitta
   const std::string country =
       country_code(static_cast<std::int32_t>(long_at(e, E::kPdlCountry)), raw_at(e, E::kCountryCode));
   put_text(r, S::kCountryCode, country);
-  check_text(who, "the postal code (EMP:PCODE)", raw_at(e, E::kPCode));
+  check_text(who, X::kEmpPostCode, raw_at(e, E::kPCode));
   put_text(r, S::kPCode, country == "CAN" ? squeeze_postal_code(raw_at(e, E::kPCode)) : raw_at(e, E::kPCode));
   if (auto s = zero_filled(sin, 9))
     put_text(r, S::kSin, *s);
   else
-    problem(who() + ": the SIN (EMP:SIN_1) is not a number of nine digits");
+    problem(t(X::kNotDigits, {who(), say(X::kEmpSin, lang_), "9"}));
   put_text(r, S::kRemittance, remittance);
   put_text(r, S::kReportCode, std::string(1, slip_report_code(type_)));
   put_text(r, S::kBox07, *zero_filled(byte_at(e, E::kBox07), 3));
@@ -290,7 +287,7 @@ void Builder::build_slip(const std::string& payer_name, std::string_view remitta
   for (const auto& b : boxes) {
     const Decimal v = decimal_at(e, b.from);
     if (v.is_negative()) {
-      negatives_.push_back(who() + ": box " + std::to_string(b.box) + " holds " + money(v));
+      negatives_.push_back(t(X::kNegativeBox, {who(), std::to_string(b.box), money(v)}));
       negative = true;
       continue;
     }
@@ -327,18 +324,17 @@ void Builder::build_payer(std::int32_t payer_number) {
   DictionaryFile& payer = file(RecordType::Payer);
   std::memcpy(payer.Record().data() + P::kAutoInc.offset, &payer_number, 4);
   if (payer.TryFetch(payer.Key("KEYAUTOINC")) != 0) {
-    out_.skipped.push_back("Payer number " + std::to_string(payer_number) + ": no longer on file");
+    out_.skipped.push_back(t(X::kSkippedGone, {std::to_string(payer_number)}));
     return;
   }
   const ConstImage p = payer.Record();
-  const std::string name = "Payer " + trimmed(text_at(p, P::kSlipName01)) + " (" +
-                           trimmed(text_at(p, P::kUserId)) + ")";
+  const std::string name = t(X::kPayer, {trimmed(text_at(p, P::kSlipName01)), trimmed(text_at(p, P::kUserId))});
   if (text_at(p, P::kYear) != request_.tax_year) {
-    out_.skipped.push_back(name + ": tax year " + std::string(text_at(p, P::kYear)));
+    out_.skipped.push_back(t(X::kSkippedYear, {name, text_at(p, P::kYear)}));
     return;
   }
   if (text_at(p, P::kDataOrgAmCxl) != std::string(1, static_cast<char>(type_))) {
-    out_.skipped.push_back(name + ": return type " + std::string(text_at(p, P::kDataOrgAmCxl)));
+    out_.skipped.push_back(t(X::kSkippedType, {name, text_at(p, P::kDataOrgAmCxl)}));
     return;
   }
 
@@ -352,58 +348,54 @@ void Builder::build_payer(std::int32_t payer_number) {
   if (remittance)
     put_text(s, M::kRemittance, *remittance);
   else
-    problem(name + ": the business number (PYR:BUSNUMPD7A) is not a number of 13 digits");
+    problem(t(X::kNotDigits, {name, say(X::kPyrBusNum, lang_), "13"}));
   const struct {
     Slot from, to;
-    const char* field;
+    const Bilingual& field;
     bool mandatory;
-  } texts[] = {
-      {P::kSlipName01, M::kSlipName01, "the name (PYR:SLIPNAME_01)", true},
-      {P::kSlipName02, M::kSlipName02, "the name, line 2 (PYR:SLIPNAME_02)", false},
-      {P::kFilerName03, M::kFilerName03, "the name, line 3 (PYR:FILERNAME_03)", false},
-      {P::kSlipAddr01, M::kSlipAddr01, "the address (PYR:SLIPADDR_01)", false},
-      {P::kSlipAddr02, M::kSlipAddr02, "the address, line 2 (PYR:SLIPADDR_02)", false},
-      {P::kSlipCity, M::kSlipCity, "the city (PYR:SLIPCITY)", false},
-      {P::kSlipProv, M::kSlipProv, "the province (PYR:SLIPPROV)", false},
+  } fields[] = {
+      {P::kSlipName01, M::kSlipName01, X::kPyrName01, true}, {P::kSlipName02, M::kSlipName02, X::kPyrName02, false},
+      {P::kFilerName03, M::kFilerName03, X::kPyrName03, false}, {P::kSlipAddr01, M::kSlipAddr01, X::kPyrAddr01, false},
+      {P::kSlipAddr02, M::kSlipAddr02, X::kPyrAddr02, false}, {P::kSlipCity, M::kSlipCity, X::kPyrCity, false},
+      {P::kSlipProv, M::kSlipProv, X::kPyrProv, false},
   };
-  for (const auto& x : texts) {
+  for (const auto& x : fields) {
     const std::string_view v = text_at(p, x.from);
-    if (x.mandatory && trimmed(v).empty()) problem(name + ": fill in " + x.field);
+    if (x.mandatory && trimmed(v).empty()) problem(t(X::kFillIn, {name, say(x.field, lang_)}));
     check_text(name, x.field, v);
     put_text(s, x.to, v);
   }
   put_text(s, M::kSlipCountryCode,
            country_code(static_cast<std::int32_t>(long_at(p, P::kPdlSlipCountry)), raw_at(p, P::kSlipCountryCode)));
-  check_text(name, "the postal code (PYR:SLIPPCODE)", raw_at(p, P::kSlipPCode));
+  check_text(name, X::kPyrPostCode, raw_at(p, P::kSlipPCode));
   put_text(s, M::kSlipPCode, squeeze_postal_code(raw_at(p, P::kSlipPCode)));
 
   std::string contact;
   Decimal phone;
-  const char* phone_field = "the contact telephone number (PYR:CONTACTPHONE)";
+  const Bilingual* phone_field = &X::kPyrContactPhone;
   if (byte_at(p, P::kContactDefault) != 0) {
     if (!have_operator_) {
-      problem(name + ": the payer takes the contact of the current operator, and no operator is current; "
-                     "choose an operator, or fill in the payer's own contact (PYR:CONTACTNAME)");
+      problem(t(X::kNoOperator, {name}));
     } else {
       contact = operator_contact_;
       phone = operator_phone_;
-      if (contact.empty()) problem(name + ": fill in the operator's contact name (USR:CONTACTGIVENNAME, USR:CONTACTSURNAME)");
-      phone_field = "the operator's contact telephone number (USR:CONTACTPHONE)";
+      if (contact.empty()) problem(t(X::kFillIn, {name, say(X::kUsrContactName, lang_)}));
+      phone_field = &X::kUsrContactPhone;
     }
   } else {
     contact = trimmed(text_at(p, P::kContactName));
-    if (contact.empty()) problem(name + ": fill in the contact name (PYR:CONTACTNAME)");
+    if (contact.empty()) problem(t(X::kFillIn, {name, say(X::kPyrContactName, lang_)}));
     phone = decimal_at(p, P::kContactPhone);
   }
-  check_text(name, "the contact name", contact);
+  check_text(name, X::kPyrContactName, contact);
   put_text(s, M::kAcctgName, contact);
   if (byte_at(p, P::kContactDefault) == 0 || have_operator_) {
     if (phone.is_zero())
-      problem(name + ": fill in " + phone_field);
+      problem(t(X::kFillIn, {name, say(*phone_field, lang_)}));
     else if (auto digits = phone.to_int64() ? zero_filled(*phone.to_int64(), 10) : std::nullopt)
       put_text(s, M::kAcctgPhone, *digits);
     else
-      problem(name + ": " + phone_field + " " + phone.to_string() + " has more than ten digits");
+      problem(t(X::kTooManyDigits, {name, say(*phone_field, lang_), phone.to_string(), "10"}));
   }
   put_text(s, M::kYear, text_at(p, P::kYear));
   put_text(s, M::kReportCode, "0");
@@ -430,13 +422,13 @@ void Builder::build_payer(std::int32_t payer_number) {
   if (rc != 0 && rc != runtime::kRecordNotAvailable) read_failed_ = true;
   const std::uint64_t count = block.slip_count();
   if (count == 0) {
-    out_.skipped.push_back(name + ": no slip to file");
+    out_.skipped.push_back(t(X::kSkippedNoSlip, {name}));
     return;
   }
   if (auto n = zero_filled(static_cast<std::int64_t>(count), 7))
     put_text(s, M::kNumberSlips, *n);
   else
-    problem(name + ": " + std::to_string(count) + " slips do not fit the seven digits of the summary");
+    problem(t(X::kTooManySlips, {name, std::to_string(count)}));
   const struct {
     int index;
     Slot to;
@@ -447,7 +439,7 @@ void Builder::build_payer(std::int32_t payer_number) {
     if (auto digits = zero_filled(totals[t.index], 13))
       put_text(s, t.to, *digits);
     else
-      problem(name + ": the total of box " + t.box + " is wider than the thirteen digits of the summary");
+      problem(this->t(X::kTotalTooWide, {name, t.box}));
   }
   put_text(s, M::kPayerUserId, text_at(p, P::kUserId));
   put_text(s, M::kDiskNumber, "001");
@@ -462,7 +454,7 @@ FilingResult Builder::run() {
   FileUse payers(file(RecordType::Payer));
   FileUse employees(file(RecordType::Employee));
   for (const auto* u : {&transmitter, &users, &lookup, &payers, &employees})
-    if (!u->opened()) return FilingResult::failure("A file of the return could not be opened.");
+    if (!u->opened()) return FilingResult::failure(t(X::kCannotOpen));
   runtime::file_send(file(RecordType::Employee).File(), "QUICKSCAN=on");
 
   if (!build_transmitter()) return FilingResult::refusal(problems_.front(), problems_);
@@ -472,42 +464,38 @@ FilingResult Builder::run() {
   if (request_.payers) {
     list = *request_.payers;
   } else if (!tagged_payers(list)) {
-    return FilingResult::failure("The tags could not be read.");
+    return FilingResult::failure(t(X::kCannotRead));
   }
   const std::uint64_t total = list.size();
   for (std::uint64_t i = 0; i < total; ++i) {
     if (!progress_.Advance(i, total)) {
       out_ = InterimReturn{};
-      return {FilingStatus::cancelled, "The return was cancelled; nothing was written.", {}};
+      return {FilingStatus::cancelled, t(X::kCancelled), {}};
     }
     build_payer(list[i]);
   }
   if (!progress_.Advance(total, total)) {
     out_ = InterimReturn{};
-    return {FilingStatus::cancelled, "The return was cancelled; nothing was written.", {}};
+    return {FilingStatus::cancelled, t(X::kCancelled), {}};
   }
 
   if (read_failed_) {
     out_ = InterimReturn{};
-    return FilingResult::failure("The recipients could not be read.");
+    return FilingResult::failure(t(X::kCannotRead));
   }
   if (auto n = zero_filled(static_cast<std::int64_t>(out_.payers.size()), 6))
     put_text(Image{out_.transmitter}, slots::rct::kSummaryCount, *n);
   else
-    problem("The return holds " + std::to_string(out_.payers.size()) + " payers; at most 999999 fit");
+    problem(t(X::kTooManyPayers, {std::to_string(out_.payers.size())}));
 
   if (!negatives_.empty()) {
     std::vector<std::string> details = negatives_;
     details.insert(details.end(), problems_.begin(), problems_.end());
-    return FilingResult::refusal(
-        "A negative amount cannot be filed. Correct the amounts of the recipients listed; nothing was written.",
-        std::move(details));
+    return FilingResult::refusal(t(X::kNegativeAmounts), std::move(details));
   }
   if (!problems_.empty()) {
-    std::string reason = problems_.size() == 1 ? problems_.front()
-                                               : std::to_string(problems_.size()) +
-                                                     " fields must be corrected before the return can be filed; "
-                                                     "nothing was written.";
+    std::string reason =
+        problems_.size() == 1 ? problems_.front() : t(X::kFieldsToCorrect, {std::to_string(problems_.size())});
     return FilingResult::refusal(std::move(reason), problems_);
   }
   return {};
@@ -526,6 +514,7 @@ InterimRequest InterimRequest::from_globals() {
   InterimRequest r;
   r.user = g.user.load();
   r.tax_year = g.current_tax_year.get();
+  r.language = g.language.load();
   return r;
 }
 

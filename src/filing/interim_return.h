@@ -46,8 +46,9 @@ struct InterimRequest {
   // The payers to file, in this order; nullopt takes the operator's tags of
   // the internet filing job, in the order of the payers' summary names.
   std::optional<std::vector<std::int32_t>> payers;
+  std::uint8_t language = 0;  // of the answers: 0 English, 1 French
 
-  // The operator, tax year and tags as the program's globals give them.
+  // The operator, tax year, tags and language as the program's globals give them.
   static InterimRequest from_globals();
 };
 
@@ -70,7 +71,7 @@ struct InterimReturn {
 };
 
 FilingResult BuildInterimReturn(const InterimRequest& request, FilingProgress& progress, InterimReturn& out);
-FilingResult WriteInterimReturn(const InterimReturn& built, FilingProgress& progress);
+FilingResult WriteInterimReturn(const InterimReturn& built, FilingProgress& progress, std::uint8_t language = 0);
 
 // Both steps. With no accepted payer the interim return holds the
 // transmitter record alone and the answer is nothing_to_file.

@@ -9,6 +9,7 @@
 #include "dictionary/program_globals.h"
 #include "dictionary/thread_dictionary.h"
 #include "filing/file_use.h"
+#include "filing/filing_texts.h"
 #include "filing/interim_return.h"
 #include "filing/work_files.h"
 #include "runtime/file_statements.h"
@@ -37,17 +38,17 @@ std::string work_file_path(const std::string& name) {
   return (place.parent_path() / name).string();
 }
 
-FilingResult WriteInterimReturn(const InterimReturn& built, FilingProgress& progress) {
+FilingResult WriteInterimReturn(const InterimReturn& built, FilingProgress& progress, std::uint8_t language) {
   // Each run's files hold that run's records only.
   for (int n = 10; n >= 1; --n) {
     char name[24];
     std::snprintf(name, sizeof name, "TERCTTAX.%03d", n);
     if (remove_file(work_file_path(name)))
-      return FilingResult::failure(std::string("The old work file ") + name + " could not be removed.");
+      return FilingResult::failure(say(texts::kOldFileStays, language, {name}));
   }
   for (const char* name : {kSlipWorkName, kSummaryWorkName})
     if (remove_file(work_file_path(name)))
-      return FilingResult::failure(std::string("The old work file ") + name + " could not be removed.");
+      return FilingResult::failure(say(texts::kOldFileStays, language, {name}));
 
   dictionary::globals().rct_data_file_name.set(kInterimReturnName);
   const std::string interim_path = work_file_path(kInterimReturnName);
@@ -58,8 +59,7 @@ FilingResult WriteInterimReturn(const InterimReturn& built, FilingProgress& prog
   };
   if (create_owner_only(interim_path) || create_owner_only(summary_path)) {
     remove_both();
-    return FilingResult::failure("The work files of the return could not be created in " +
-                                 std::filesystem::path(interim_path).parent_path().string() + ".");
+    return FilingResult::failure(say(texts::kCannotCreate, language, {interim_path}));
   }
 
   dictionary::ThreadDictionary& d = dictionary::thread_dictionary();
@@ -70,31 +70,28 @@ FilingResult WriteInterimReturn(const InterimReturn& built, FilingProgress& prog
     FileUse interim_use(interim, kReadWriteDenyWrite);
     FileUse summary_use(summaries, kReadWriteDenyWrite);
     if (!interim_use.opened() || !summary_use.opened()) {
-      result = FilingResult::failure("The work files of the return could not be opened.");
+      result = FilingResult::failure(say(texts::kCannotOpenFile, language, {kInterimReturnName}));
     } else {
       write_fast(interim);
       write_fast(summaries);
       const std::uint64_t total = built.payers.size();
       if (!progress.Advance(0, total)) {
-        result = {FilingStatus::cancelled, "The return was cancelled; nothing was left behind.", {}};
+        result = {FilingStatus::cancelled, say(texts::kCancelled, language), {}};
       } else if (!add(interim, built.transmitter)) {
-        result = FilingResult::failure("The interim return " + std::string(kInterimReturnName) + " could not be written.");
+        result = FilingResult::failure(say(texts::kCannotWrite, language, {kInterimReturnName}));
       } else {
         for (std::uint64_t i = 0; i < total && result.ok(); ++i) {
           const InterimPayer& p = built.payers[i];
           for (std::size_t at = 0; at < p.slips.size() && result.ok(); at += kInterimRecordLength)
             if (!add(interim, std::span(p.slips).subspan(at, kInterimRecordLength)))
-              result = FilingResult::failure("The interim return " + std::string(kInterimReturnName) +
-                                             " could not be written.");
+              result = FilingResult::failure(say(texts::kCannotWrite, language, {kInterimReturnName}));
           if (!result.ok()) break;
           if (!add(summaries, p.summary))
-            result = FilingResult::failure("The summary work file " + std::string(kSummaryWorkName) +
-                                           " could not be written.");
+            result = FilingResult::failure(say(texts::kCannotWrite, language, {kSummaryWorkName}));
           else if (!add(interim, std::span(p.summary).first(kInterimRecordLength)))
-            result = FilingResult::failure("The interim return " + std::string(kInterimReturnName) +
-                                           " could not be written.");
+            result = FilingResult::failure(say(texts::kCannotWrite, language, {kInterimReturnName}));
           if (result.ok() && !progress.Advance(i + 1, total))
-            result = {FilingStatus::cancelled, "The return was cancelled; nothing was left behind.", {}};
+            result = {FilingStatus::cancelled, say(texts::kCancelled, language), {}};
         }
       }
       if (result.ok()) {
@@ -111,7 +108,7 @@ FilingResult WriteInterimReturn(const InterimReturn& built, FilingProgress& prog
     std::error_code e1, e2;
     if (std::filesystem::file_size(interim_path, e1) != records * kInterimRecordLength || e1 ||
         std::filesystem::file_size(summary_path, e2) != built.payers.size() * kSummaryRecordLength || e2)
-      result = FilingResult::failure("The work files of the return were not written in full.");
+      result = FilingResult::failure(say(texts::kNotInFull, language, {kInterimReturnName}));
   }
   if (!result.ok()) remove_both();
   return result;
@@ -122,9 +119,9 @@ FilingResult RevCanMakeFile(const InterimRequest& request, FilingProgress& progr
   InterimReturn& image = built ? *built : local;
   FilingResult result = BuildInterimReturn(request, progress, image);
   if (!result.ok()) return result;
-  result = WriteInterimReturn(image, progress);
+  result = WriteInterimReturn(image, progress, request.language);
   if (result.ok() && image.payers.empty())
-    return {FilingStatus::nothing_to_file, "No tagged payer has a slip to file.", image.skipped};
+    return {FilingStatus::nothing_to_file, say(texts::kNothingToFile, request.language), image.skipped};
   return result;
 }
 

@@ -1,5 +1,6 @@
 #include "filing/internet_filing.h"
 
+#include "filing/filing_texts.h"
 #include "filing/work_files.h"
 
 namespace brenvik::filing {
@@ -8,7 +9,7 @@ FilingRunOutcome RunInternetFiling(const InterimRequest& interim, const XmlReque
   FilingRunOutcome out;
   // A return of an earlier run under this name is never mistaken for this one's.
   if (!xml.path.empty() && remove_file(xml.path)) {
-    out.result = FilingResult::failure("The old XML return " + xml.path + " could not be removed.");
+    out.result = FilingResult::failure(say(texts::kOldFileStays, interim.language, {xml.path}));
     return out;
   }
   InterimReturn built;

@@ -2,6 +2,8 @@
 
 #include "dictionary/thread_dictionary.h"
 #include "filing/file_use.h"
+#include "filing/filing_texts.h"
+#include "filing/interim_return.h"
 #include "filing/interim_slots.h"
 #include "filing/interim_text.h"
 #include "runtime/error_codes.h"
@@ -9,18 +11,18 @@
 
 namespace brenvik::filing {
 
-FilingResult read_summary_work_file(std::vector<FiledSummary>& out) {
+FilingResult read_summary_work_file(std::vector<FiledSummary>& out, std::uint8_t language) {
   namespace M = slots::sums;
   out.clear();
   dictionary::DictionaryFile& sums = dictionary::thread_dictionary().file(dictionary::RecordType::RctSumsT4E);
   FileUse use(sums, kReadOnlyDenyWrite);
-  if (!use.opened()) return FilingResult::failure("The summary work file could not be opened.");
+  if (!use.opened()) return FilingResult::failure(say(texts::kCannotOpenFile, language, {kSummaryWorkName}));
   runtime::file_set(sums.File());
   int rc = 0;
   while ((rc = sums.TryNext()) == 0) {
     const ConstImage r = sums.Record();
     FiledSummary s;
-    if (text_at(r, M::kType) != "391") return FilingResult::failure("The summary work file holds a foreign record.");
+    if (text_at(r, M::kType) != "391") return FilingResult::failure(say(texts::kCannotReadFile, language, {kSummaryWorkName}));
     s.payer_user_id = std::string(text_at(r, M::kPayerUserId));
     s.remittance = std::string(text_at(r, M::kRemittance));
     s.name = std::string(text_at(r, M::kSlipName01));
@@ -34,11 +36,12 @@ FilingResult read_summary_work_file(std::vector<FiledSummary>& out) {
       sound = total.has_value();
       if (sound) s.totals[i] = *total;
     }
-    if (!sound) return FilingResult::failure("The summary work file holds a damaged summary.");
+    if (!sound) return FilingResult::failure(say(texts::kCannotReadFile, language, {kSummaryWorkName}));
     s.slips = static_cast<std::uint32_t>(count->coefficient());
     out.push_back(std::move(s));
   }
-  if (rc != runtime::kRecordNotAvailable) return FilingResult::failure("The summary work file could not be read.");
+  if (rc != runtime::kRecordNotAvailable)
+    return FilingResult::failure(say(texts::kCannotReadFile, language, {kSummaryWorkName}));
   return {};
 }
 

@@ -25,6 +25,6 @@ struct FiledSummary {
 
 // Reads the work file through the binary driver; a record that is not a
 // summary, or digits that are not digits, fail the read.
-FilingResult read_summary_work_file(std::vector<FiledSummary>& out);
+FilingResult read_summary_work_file(std::vector<FiledSummary>& out, std::uint8_t language = 0);
 
 }  // namespace brenvik::filing

@@ -1,6 +1,7 @@
 #include "filing/xml_file_name.h"
 
 #include "dictionary/program_globals.h"
+#include "filing/filing_texts.h"
 #include "filing/interim_text.h"
 #include "platform/random_source.h"
 
@@ -37,11 +38,11 @@ std::string FileNameChoice::file_name() const {
 FilingResult FileNameChoice::check() const {
   std::vector<std::string> problems;
   if (!return_type_of(type_code_))
-    problems.push_back("Choose the type of return: original, amended or cancelled.");
+    problems.push_back(say(texts::kChooseReturnType, french_ ? 1 : 0));
   if (submission_ < 1 || submission_ > kHighestSubmissionNumber)
-    problems.push_back("The submission number must lie between 1 and 999.");
+    problems.push_back(say(texts::kSubmissionRange, french_ ? 1 : 0));
   if (random_ == kInitialRandomNumber || random_ < kLowestRandomNumber || random_ > kHighestRandomNumber)
-    problems.push_back("Draw a random number (\"Click here\").");
+    problems.push_back(say(texts::kDrawRandom, french_ ? 1 : 0));
   if (problems.empty()) return {};
   std::string reason = problems.front();
   return FilingResult::refusal(std::move(reason), std::move(problems));

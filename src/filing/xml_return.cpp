@@ -10,6 +10,7 @@
 #include "dictionary/program_globals.h"
 #include "dictionary/thread_dictionary.h"
 #include "filing/file_use.h"
+#include "filing/filing_texts.h"
 #include "filing/interim_return.h"
 #include "filing/interim_text.h"
 #include "filing/work_files.h"
@@ -128,12 +129,12 @@ class FileLineSink final : public XmlLineSink {
 
 std::size_t xml_line_record_length() { return X::kLongestLine; }
 
-XmlReturnWriter::XmlReturnWriter(XmlLineSink& sink, std::string submission_reference)
-    : sink_(sink), reference_(std::move(submission_reference)) {}
+XmlReturnWriter::XmlReturnWriter(XmlLineSink& sink, std::string submission_reference, std::uint8_t language)
+    : sink_(sink), reference_(std::move(submission_reference)), language_(language) {}
 
 bool XmlReturnWriter::put(std::string_view line) {
   if (!sink_.Line(line)) {
-    if (problem_.empty()) problem_ = "A line of the XML return could not be written.";
+    if (problem_.empty()) problem_ = say(texts::kLineNotWritten, language_);
     return false;
   }
   ++lines_;
@@ -154,21 +155,21 @@ bool XmlReturnWriter::close(int level, std::string_view name) {
 }
 
 std::string XmlReturnWriter::where() const {
-  if (current_.empty()) return "The return";
+  if (current_.empty()) return say(texts::kWhereReturn, language_);
   const std::string_view type = at(current_, 1, 3);
-  if (type == "190") return "The slip of " + std::string(text_at(current_, Slot{3, 20, 0}));
-  if (type == "391") return "The summary of " + std::string(text_at(current_, Slot{18, 30, 0}));
-  return "The transmitter";
+  if (type == "190") return say(texts::kWhereSlip, language_, {text_at(current_, Slot{3, 20, 0})});
+  if (type == "391") return say(texts::kWhereSummary, language_, {text_at(current_, Slot{18, 30, 0})});
+  return say(texts::kWhereTransmitter, language_);
 }
 
 bool XmlReturnWriter::leaf(int level, std::string_view name, std::string_view value, bool mandatory) {
   if (mandatory && value.find_first_not_of(' ') == std::string_view::npos) {
     // An empty element the agency refuses is never written.
-    problem_ = where() + ": the element " + std::string(name) + " is required and its value is blank.";
+    problem_ = say(texts::kElementBlank, language_, {where(), name});
     return false;
   }
   if (unwritable_character(value)) {
-    problem_ = where() + ": the element " + std::string(name) + " holds a character XML cannot carry.";
+    problem_ = say(texts::kElementCharacter, language_, {where(), name});
     return false;
   }
   line_.clear();
@@ -188,7 +189,7 @@ bool XmlReturnWriter::amount(int level, std::string_view name, std::string_view 
 
 bool XmlReturnWriter::phone(int level, std::string_view digits) {
   if (all_zero(digits) || digits.find_first_not_of("0123456789") != std::string_view::npos) {
-    problem_ = where() + ": the element cntc_phn_nbr is required and the telephone number is missing.";
+    problem_ = say(texts::kPhoneMissing, language_, {where()});
     return false;
   }
   char number[9] = {digits[3], digits[4], digits[5], '-', digits[6], digits[7], digits[8], digits[9], 0};
@@ -197,7 +198,7 @@ bool XmlReturnWriter::phone(int level, std::string_view digits) {
 
 bool XmlReturnWriter::Record(ConstImage r) {
   if (r.size() < kInterimRecordLength) {
-    problem_ = "The interim return holds a short record.";
+    problem_ = say(texts::kInterimShortRecord, language_);
     return false;
   }
   current_ = r;
@@ -210,7 +211,7 @@ bool XmlReturnWriter::Record(ConstImage r) {
 
 bool XmlReturnWriter::transmitter(ConstImage r) {
   if (seen_transmitter_) {
-    problem_ = "The interim return holds a second transmitter record.";
+    problem_ = say(texts::kInterimTwoTransmitters, language_);
     return false;
   }
   seen_transmitter_ = true;
@@ -231,7 +232,7 @@ bool XmlReturnWriter::transmitter(ConstImage r) {
 
 bool XmlReturnWriter::slip(ConstImage r) {
   if (!seen_transmitter_) {
-    problem_ = "The interim return does not begin with its transmitter record.";
+    problem_ = say(texts::kInterimNoTransmitter, language_);
     return false;
   }
   if (new_return_) {
@@ -285,7 +286,7 @@ bool XmlReturnWriter::slip(ConstImage r) {
 
 bool XmlReturnWriter::summary(ConstImage r) {
   if (!return_open_) {
-    problem_ = "The interim return holds a summary without slips.";
+    problem_ = say(texts::kInterimSummaryAlone, language_);
     return false;
   }
   const X::Leaf& n = X::kPayerContactName;
@@ -316,18 +317,19 @@ bool XmlReturnWriter::summary(ConstImage r) {
 bool XmlReturnWriter::Finish() {
   current_ = {};
   if (!seen_transmitter_) {
-    problem_ = "The interim return holds no transmitter record.";
+    problem_ = say(texts::kInterimNoTransmitter, language_);
     return false;
   }
   if (return_open_) {
-    problem_ = "The interim return ends inside a payer's slips, without its summary.";
+    problem_ = say(texts::kInterimEndsInside, language_);
     return false;
   }
   return put("</Submission>");
 }
 
 XmlRequest XmlRequest::from_globals(std::int32_t random_number) {
-  return {dictionary::globals().xml_file_name.get(), std::to_string(random_number)};
+  const dictionary::ProgramGlobals& g = dictionary::globals();
+  return {g.xml_file_name.get(), std::to_string(random_number), g.language.load()};
 }
 
 XmlOutcome RevCanMakeT4EXML(const XmlRequest& request, FilingProgress& progress) {
@@ -337,66 +339,67 @@ XmlOutcome RevCanMakeT4EXML(const XmlRequest& request, FilingProgress& progress)
     remove_file(request.path);
     return out;
   };
-  if (request.path.empty()) return fail(FilingStatus::failed, "The XML return has no file name.");
+  const std::uint8_t lang = request.language;
+  if (request.path.empty()) return fail(FilingStatus::failed, say(texts::kXmlNoName, lang));
   if (request.submission_reference.size() != 8 ||
       request.submission_reference.find_first_not_of("0123456789") != std::string::npos)
-    return fail(FilingStatus::refused, "The submission reference must be the eight digits of the random number.");
+    return fail(FilingStatus::refused, say(texts::kXmlReference, lang));
 
   dictionary::ProgramGlobals& g = dictionary::globals();
   if (g.rct_data_file_name.get().empty()) g.rct_data_file_name.set(kInterimReturnName);
   dictionary::DictionaryFile& interim = dictionary::thread_dictionary().file(RecordType::RctDataT4E);
 
   // Each run replaces the return of the same name, created owner-only.
-  if (remove_file(request.path)) return fail(FilingStatus::failed, "The old XML return " + request.path + " could not be removed.");
+  if (remove_file(request.path)) return fail(FilingStatus::failed, say(texts::kOldFileStays, lang, {request.path}));
   if (create_owner_only(request.path))
-    return fail(FilingStatus::failed, "The XML return " + request.path + " could not be created.");
+    return fail(FilingStatus::failed, say(texts::kCannotCreate, lang, {request.path}));
 
   {
     FileUse interim_use(interim, kReadOnlyDenyWrite);
     FileLineSink sink(request.path);
-    if (!interim_use.opened()) return fail(FilingStatus::failed, "The interim return could not be opened.");
-    if (!sink.open()) return fail(FilingStatus::failed, "The XML return " + request.path + " could not be opened.");
+    if (!interim_use.opened()) return fail(FilingStatus::failed, say(texts::kCannotOpenFile, lang, {kInterimReturnName}));
+    if (!sink.open()) return fail(FilingStatus::failed, say(texts::kCannotOpenFile, lang, {request.path}));
     runtime::FileControlBlock& fcb = interim.File();
     runtime::file_send(fcb, "QUICKSCAN=on");
     runtime::file_send(fcb, "FILEBUFFERS=256");
     const std::int32_t records = std::max<std::int32_t>(runtime::file_records(fcb), 0);
     const std::uint64_t total = static_cast<std::uint64_t>(records);
-    XmlReturnWriter writer(sink, request.submission_reference);
+    XmlReturnWriter writer(sink, request.submission_reference, lang);
     runtime::file_set(fcb);
     std::uint64_t done = 0;
     if (!progress.Advance(0, total)) {
       sink.close();
-      return fail(FilingStatus::cancelled, "The XML return was cancelled; no file was left.");
+      return fail(FilingStatus::cancelled, say(texts::kXmlCancelled, lang));
     }
     int rc = 0;
     while ((rc = interim.TryNext()) == 0) {
       if (!writer.Record(interim.Record())) {
         sink.close();
-        return fail(FilingStatus::failed, writer.problem() + " No XML return was left.");
+        return fail(FilingStatus::failed, say(texts::kNoXmlLeft, lang, {writer.problem()}));
       }
       if (at(interim.Record(), 1, 3) == "190") ++out.slips;
       ++done;
       // The progress is asked every 64 records: often enough for the window.
       if ((done & 63) == 0 && !progress.Advance(std::min(done, total), total)) {
         sink.close();
-        return fail(FilingStatus::cancelled, "The XML return was cancelled; no file was left.");
+        return fail(FilingStatus::cancelled, say(texts::kXmlCancelled, lang));
       }
     }
     if (rc != runtime::kRecordNotAvailable) {
       sink.close();
-      return fail(FilingStatus::failed, "The interim return could not be read. No XML return was left.");
+      return fail(FilingStatus::failed, say(texts::kNoXmlLeft, lang, {say(texts::kCannotReadFile, lang, {kInterimReturnName})}));
     }
     if (!writer.Finish()) {
       sink.close();
-      return fail(FilingStatus::failed, writer.problem() + " No XML return was left.");
+      return fail(FilingStatus::failed, say(texts::kNoXmlLeft, lang, {writer.problem()}));
     }
     if (!sink.Flush()) {
       sink.close();
-      return fail(FilingStatus::failed, "A line of the XML return could not be written. No XML return was left.");
+      return fail(FilingStatus::failed, say(texts::kNoXmlLeft, lang, {say(texts::kLineNotWritten, lang)}));
     }
     if (!progress.Advance(total, total)) {
       sink.close();
-      return fail(FilingStatus::cancelled, "The XML return was cancelled; no file was left.");
+      return fail(FilingStatus::cancelled, say(texts::kXmlCancelled, lang));
     }
     sink.close();
     out.lines = writer.lines();
@@ -405,7 +408,7 @@ XmlOutcome RevCanMakeT4EXML(const XmlRequest& request, FilingProgress& progress)
   // The driver's close answers 0 even when the last window was lost.
   std::error_code ec;
   if (std::filesystem::file_size(request.path, ec) != out.bytes || ec)
-    return fail(FilingStatus::failed, "The XML return " + request.path + " was not written in full.");
+    return fail(FilingStatus::failed, say(texts::kNotInFull, lang, {request.path}));
   return out;
 }
 

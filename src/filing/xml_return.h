@@ -40,7 +40,7 @@ class XmlLineSink {
 class XmlReturnWriter {
  public:
   // `submission_reference`: the random number of the file name (8 digits).
-  XmlReturnWriter(XmlLineSink& sink, std::string submission_reference);
+  XmlReturnWriter(XmlLineSink& sink, std::string submission_reference, std::uint8_t language = 0);
 
   // One record of the interim return, by its record type (915, 190, 391;
   // others are ignored). False when a line failed or a mandatory value is
@@ -69,6 +69,7 @@ class XmlReturnWriter {
 
   XmlLineSink& sink_;
   std::string reference_;
+  std::uint8_t language_;
   std::string report_type_ = " ";
   bool seen_transmitter_ = false;
   bool new_return_ = false;
@@ -86,6 +87,7 @@ std::size_t xml_line_record_length();
 struct XmlRequest {
   std::string path;                  // G:XMLFileName
   std::string submission_reference;  // the file name's random number
+  std::uint8_t language = 0;         // of the answers: 0 English, 1 French
 
   static XmlRequest from_globals(std::int32_t random_number);
 };

@@ -103,6 +103,28 @@ TEST_F(FilingFaults, ABlankMandatoryValueStopsTheRunNamingTheFieldToFill) {
   EXPECT_TRUE(run("1").result.ok());
 }
 
+TEST_F(FilingFaults, TheReasonsComeInTheOperatorsLanguage) {
+  edit_transmitter([](const RecordView& f) { f.set_text("TECHNAME", ""); });
+  edit_recipient(recipients[0], [](const RecordView& f) {
+    f.set_decimal("T4E_26_OVERPAYMENTREPAID", *Decimal::parse("-26.00"));
+  });
+  dictionary::globals().language.store(1);
+  InterimRequest r = InterimRequest::from_globals();
+  EXPECT_EQ(r.language, 1);
+  NoProgress none;
+  const FilingRunOutcome out = RunInternetFiling(r, xml_request(), none);
+  EXPECT_EQ(out.result.status, FilingStatus::refused);
+  EXPECT_EQ(out.result.reason.rfind("Un montant n\xE9gatif ne peut \xEAtre produit.", 0), 0u) << out.result.reason;
+  EXPECT_TRUE(any_mentions(out.result, "Payeur O'Brien & Co (OBRIEN), b\xE9n\xE9" "ficiaire Tremblay, Marie (NAS "
+                                       "123456782) : la case 26 contient -26.00"))
+      << all_of(out.result);
+  EXPECT_TRUE(any_mentions(out.result, "Transmetteur : remplissez le nom du contact (TRA:TECHNAME)"))
+      << all_of(out.result);
+  FileNameChoice choice("2015", "1", true);
+  EXPECT_EQ(choice.check().reason, "Tirez un num\xE9ro au hasard (\"Cliquer ici\").");
+  expect_nothing_left();
+}
+
 TEST_F(FilingFaults, ThePayerThatTakesTheOperatorsContactNeedsACurrentOperator) {
   dictionary::globals().user.store(0);
   InterimRequest r = request("2");
