@@ -2,8 +2,9 @@
 // the table files of a fresh data directory to the XML return. It times the
 // interim return (built from the tables, then written through DOS) and the
 // XML conversion (read through DOS, written through ASCII) apart, and writes
-// the XML return's lines once more through ASCII alone, so that the ratio
-// shows what the conversion costs over plain writing.
+// the XML return's lines once more through ASCII alone, one line a record,
+// so that the ratio shows what the conversion costs over plain writing (the
+// conversion hands the driver blocks of whole lines, hence a ratio above 1).
 //   bench_filing [--quick]   (--quick: 10,000 recipients over 20 payers)
 
 #include <unistd.h>
@@ -270,7 +271,7 @@ int main(int argc, char** argv) {
         std::printf("%-34s %10.3f s %12.0f slips/s %8.1f MB/s (%llu bytes, %llu lines)\n", "XML conversion", xml_s,
                     slips / xml_s, x.bytes / xml_s / 1e6, static_cast<unsigned long long>(x.bytes),
                     static_cast<unsigned long long>(x.lines));
-        std::printf("%-34s %10s   %12s       %8.1f MB/s (%llu bytes)\n", "the same lines through ASCII alone", "",
+        std::printf("%-34s %10s   %12s       %8.1f MB/s (%llu bytes)\n", "the same lines, one a record, ASCII", "",
                     "", plain / 1e6, static_cast<unsigned long long>(plain_bytes));
         std::printf("%-34s %10.3f s   (conversion / plain writing: %.2f)\n", "whole run (interim + XML)",
                     interim_s + xml_s, plain > 0 ? (x.bytes / xml_s) / plain : 0.0);
