@@ -2,6 +2,7 @@
 // with the reason; a run that does not complete leaves nothing behind.
 
 #include "filing/xml_file_name.h"
+#include "runtime/file_transaction.h"
 #include "filing/xml_return.h"
 #include "filing/xml_text.h"
 #include "small_office.h"
@@ -160,6 +161,37 @@ TEST_F(FilingFaults, NumbersWiderThanTheirFieldsAreRefusedNeverCut) {
   EXPECT_EQ(out.result.status, FilingStatus::refused);
   for (const char* field : {"TRA:TECHPHONE", "TRA:FEDMMNUMBER", "PYR:CONTACTPHONE", "EMP:SIN_1"})
     EXPECT_TRUE(any_mentions(out.result, field)) << field << "\n" << all_of(out.result);
+  expect_nothing_left();
+}
+
+TEST_F(FilingFaults, ATotalWiderThanTheSummarysThirteenDigitsIsRefused) {
+  // 10,001 slips of 9,999,999.99 in box 14 total 100,009,999,899.99: fourteen digits.
+  const std::int32_t big = add_payer("Big Payer", "", "BIG", "1", 1112223330001, false, "Big Boss", 6045550000);
+  tag(big, "Big Payer");
+  dictionary::DictionaryFile& e = file(RecordType::Employee);
+  ASSERT_EQ(e.Open(), 0);
+  runtime::FileControlBlock* batch[] = {&e.File()};
+  ASSERT_EQ(runtime::logout(0, batch), 0);
+  for (int i = 0; i < 10001; ++i) {
+    ASSERT_EQ(e.PrimeRecord(), 0);
+    const RecordView f = e.Fields();
+    f.set_integer("PAYERAUTOINC", big);
+    f.set_text("SURNAME_1", "Big");
+    f.set_text("NAME_01", "Big " + std::to_string(i));
+    f.set_integer("SIN_1", 123456782);
+    f.set_integer("PRINT_T4E", 1);
+    ASSERT_TRUE(f.set_decimal("T4E_14_TOTALBENEFITSPAID", *Decimal::parse("9999999.99")));
+    ASSERT_EQ(e.Insert(), 0);
+  }
+  ASSERT_EQ(runtime::commit(), 0);
+  e.Close();
+  InterimRequest r = request("1");
+  r.payers = std::vector<std::int32_t>{big};
+  NoProgress none;
+  const FilingRunOutcome out = RunInternetFiling(r, xml_request(), none);
+  EXPECT_EQ(out.result.status, FilingStatus::refused);
+  EXPECT_TRUE(any_mentions(out.result, "Payer Big Payer (BIG): the total of box 14 is wider than the thirteen digits"))
+      << all_of(out.result);
   expect_nothing_left();
 }
 
