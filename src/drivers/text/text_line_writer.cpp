@@ -29,6 +29,20 @@ int append_position(TextDriverState& state, std::uint64_t& position) {
   return 0;
 }
 
+// The record without its trailing blanks, looked for a word at a time: a
+// line record is mostly padding.
+std::uint32_t clipped_length(const std::uint8_t* record, std::uint32_t length) {
+  constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
+  while (length >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, record + length - 8, sizeof word);
+    if (word != kEightBlanks) break;
+    length -= 8;
+  }
+  while (length > 0 && record[length - 1] == kBlank) --length;
+  return length;
+}
+
 int write_unlocked(drivers::DrvFCB& block, TextDriverState& state, std::uint32_t pointer, std::uint32_t length) {
   const bool append = pointer == 0;
   std::uint64_t position = std::uint64_t{pointer} - 1;
@@ -50,11 +64,7 @@ int write_unlocked(drivers::DrvFCB& block, TextDriverState& state, std::uint32_t
     source = state.oem_copy.data();
   }
   std::uint32_t n = length;
-  if (state.clip) {
-    std::uint32_t kept = block.record_length;
-    while (kept > 0 && source[kept - 1] == kBlank) --kept;
-    n = std::min(n, kept);
-  }
+  if (state.clip) n = std::min(n, clipped_length(source, block.record_length));
   const std::vector<std::uint8_t>& eor = state.end_of_record;
   // A line that ends where no position can name it could never be read back.
   if (position + n + eor.size() > std::numeric_limits<std::uint32_t>::max()) return runtime::kAccessDenied;

@@ -47,6 +47,24 @@ TEST_F(TextDriverTest, AddWritesTheLineAndItsEnd) {
   }
 }
 
+TEST_F(TextDriverTest, ClipFindsTheLastNonBlankWhereverItLies) {
+  // The trailing blanks are sought eight at a time, then one by one: every
+  // position of the last character against those steps.
+  for (std::size_t kept = 0; kept <= 40; ++kept) {
+    SCOPED_TRACE(kept);
+    write_text(file("clip.txt"), "");
+    TextFile f(file("clip.txt"), 40);
+    ASSERT_EQ(file_open(f.fcb(), kReadWriteDenyWrite), 0);
+    std::string record(kept, 'x');
+    if (kept > 2) record[kept / 2] = ' ';  // an inner blank stays
+    f.assign(record);
+    file_add(f.fcb());
+    ASSERT_EQ(error_code(), 0);
+    EXPECT_EQ(file_close(f.fcb()), 0);
+    EXPECT_EQ(read_text(file("clip.txt")), record + "\r\n");
+  }
+}
+
 TEST_F(TextDriverTest, LinesWrittenReadBack) {
   for (std::int32_t mode : {kReadWriteDenyNone, kReadWriteDenyWrite}) {
     SCOPED_TRACE(mode);

@@ -1,0 +1,26 @@
+#pragma once
+// The working steps of the internet filing run after the file-name window
+// and the payer tag list: the interim return, then the XML return. The
+// windows drive this: the file-name window's accepted choice gives the XML
+// request, the tag list the payers, the progress window the progress.
+//
+// Only a complete return is reported as written. A refusal, a cancel or a
+// failure of either step, or a run with nothing to file, leaves no XML
+// return at the request's path.
+
+#include "filing/interim_return.h"
+#include "filing/xml_return.h"
+
+namespace brenvik::filing {
+
+struct FilingRunOutcome {
+  FilingResult result;
+  std::uint64_t payers = 0;  // summaries in the return
+  std::uint64_t slips = 0;
+  std::uint64_t xml_bytes = 0;
+  std::vector<std::string> skipped;  // tagged payers left out, with why
+};
+
+FilingRunOutcome RunInternetFiling(const InterimRequest& interim, const XmlRequest& xml, FilingProgress& progress);
+
+}  // namespace brenvik::filing
