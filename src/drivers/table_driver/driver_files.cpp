@@ -61,6 +61,17 @@ int close_open_table(Operation& op) {
   return table::close_table(*op.block);
 }
 
+// CREATE and a creating open replace the named table (a create-always open
+// cuts the whole file), so neither may run under another opener, whose
+// records were already answered as saved: the same probe as REMOVE's.
+int refuse_if_held(const Operation& op) {
+  const table::TableState* table = op.table();
+  if (table != nullptr && table->attached()) return 0;  // the open answers 52
+  const table::ParsedTableName name = table::parse_table_name(op.block->file_name.value_or(std::string()));
+  if (name.error != 0) return 0;  // the open answers the name's error
+  return held_by_another_opener(name.file) ? runtime::kAccessDenied : 0;
+}
+
 }  // namespace
 
 int open(Operation& op) {
@@ -68,6 +79,9 @@ int open(Operation& op) {
   const std::int32_t mode = op.number(0);
   if (!block.file_name || block.file_name->empty()) return runtime::kInvalidFilename;
   if ((mode & 0x03) == 1) return runtime::kAccessDenied;  // write only
+  if ((mode & table::kCreateTableFlag) != 0) {
+    if (int rc = refuse_if_held(op)) return rc;
+  }
   if (int rc = table::open_table(block, mode, false, op.state->options)) return rc;
   block.access_mode = static_cast<std::uint32_t>(mode);
   block.state = denies_writers(block.access_mode) ? (block.state | fs::kExclusive) : (block.state & ~fs::kExclusive);
@@ -93,6 +107,7 @@ int destroy(Operation& op) { return close(op); }
 int create(Operation& op) {
   if ((op.block->attributes & drivers::fcb_attr::kCreate) == 0) return runtime::kNoCreateAttribute;
   if (!op.block->file_name || op.block->file_name->empty()) return runtime::kInvalidFilename;
+  if (int rc = refuse_if_held(op)) return rc;
   if (int rc = table::open_table(*op.block, table::kCreateTableMode, true, op.state->options)) return rc;
   return table::close_table(*op.block);
 }
