@@ -5,6 +5,10 @@
 
 namespace brenvik::table {
 
+std::size_t decoded_page_memory(const PageTree& tree) {
+  return sizeof(CachedPage) + sizeof(PageTree) + tree.size_estimate() + tree.count() * sizeof(TreeEntry);
+}
+
 PageCache::~PageCache() { clear(); }
 
 std::size_t PageCache::chain_of(PageNumber number) noexcept {
@@ -63,6 +67,7 @@ void PageCache::mark_dirty(CachedPage& page) {
   if (page.dirty) return;
   unlink(page);
   --clean_count_;
+  clean_bytes_ -= page.charge;
   link_before(dirty_ring_, page);
   ++dirty_count_;
   page.dirty = true;
@@ -100,7 +105,13 @@ void PageCache::remove(CachedPage& page) {
     --dirty_count_;
   } else {
     --clean_count_;
+    clean_bytes_ -= page.charge;
   }
+}
+
+void PageCache::charge(CachedPage& page, std::size_t bytes) noexcept {
+  if (!page.dirty) clean_bytes_ = clean_bytes_ - page.charge + bytes;
+  page.charge = bytes;
 }
 
 void PageCache::clear() {
@@ -111,18 +122,13 @@ void PageCache::clear() {
   clean_ring_.prev = clean_ring_.next = &clean_ring_;
   dirty_ring_.prev = dirty_ring_.next = &dirty_ring_;
   clean_count_ = dirty_count_ = 0;
+  clean_bytes_ = 0;
 }
 
 std::size_t PageCache::trim() {
   std::size_t evicted = 0;
-  while (clean_count_ >= kTrimFloor) {
-    auto& oldest = static_cast<CachedPage&>(*clean_ring_.next);
-    if (clean_count_ < kTrimCeiling) {
-      const std::uint64_t idle = clock_ - oldest.last_use;
-      const std::uint64_t age = clock_ - oldest.created;
-      if (idle < 4 * (age / clean_count_)) break;
-    }
-    remove(oldest);
+  while (clean_bytes_ > budget_ && clean_count_ > 0) {
+    remove(static_cast<CachedPage&>(*clean_ring_.next));
     ++evicted;
   }
   return evicted;

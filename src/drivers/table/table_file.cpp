@@ -162,6 +162,7 @@ CachedPage& TableFile::load_uncached(PageNumber number, int size_class) {
   auto tree = std::make_unique<PageTree>(number, decoded);
   CachedPage& page = cache_.add(number);
   page.tree = std::move(tree);
+  cache_.charge(page, decoded_page_memory(*page.tree));
   return page;
 }
 
@@ -176,6 +177,7 @@ PageTree& TableFile::load_page(PageNumber number) {
     tree->insert(PageEntry{});  // the LowEntry
     CachedPage& page = cache_.add(number);
     page.tree = std::move(tree);
+    cache_.charge(page, decoded_page_memory(*page.tree));
     // Only a change makes the empty root worth writing: a reader of a file
     // never committed must leave it as it is.
     if (!read_state_) mark_dirty(page);

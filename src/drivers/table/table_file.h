@@ -160,6 +160,10 @@ class TableFile final : public PageStore {
   // no separator leads to it.
   void move_page(PageNumber from, PageNumber to);
   void trim_cache();
+  // The most memory this file's clean pages may take (PageCache::kDefaultBudget
+  // until set). Only speed depends on it.
+  void set_cache_budget(std::size_t bytes) noexcept { cache_.set_budget(bytes); }
+  std::size_t cache_budget() const noexcept { return cache_.budget(); }
   // Every cached page goes, dirty or not, and the journal map with them.
   void drop_cache();
 
