@@ -6,7 +6,8 @@
 // rows ending in _excl open it deny all (0x12) against SQLite with
 // locking_mode=EXCLUSIVE. Each store runs its workloads in a process of its
 // own, so the last lines can give each one's peak resident memory.
-// --quick runs a tenth of each; --keep leaves the files in the work folder.
+// --quick runs a tenth of each; --keep leaves the files in the work folder;
+// --only ours|sqlite runs one side only (for a profiler), the other shows 0.
 
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -134,6 +135,7 @@ Run run_in_child(const std::function<std::unique_ptr<Store>()>& make, const Size
 int main(int argc, char** argv) {
   Sizes sizes;
   bool keep = false;
+  std::string only;
   std::string driver = library_beside_program();
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -143,10 +145,12 @@ int main(int argc, char** argv) {
       sizes.reads /= 10;
     } else if (arg == "--keep") {
       keep = true;
+    } else if (arg == "--only" && i + 1 < argc) {
+      only = argv[++i];
     } else if (arg == "--driver" && i + 1 < argc) {
       driver = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: bench_tables [--quick] [--keep] [--driver PATH]\n");
+      std::fprintf(stderr, "usage: bench_tables [--quick] [--keep] [--only ours|sqlite] [--driver PATH]\n");
       return 2;
     }
   }
@@ -174,22 +178,31 @@ int main(int argc, char** argv) {
   std::vector<std::pair<Run, Run>> runs;
   for (const Mode& mode : modes) {
     const std::string tag = mode.suffix;
-    const Run ours = run_in_child(
-        [&] { return brenvik::bench::make_our_store(entry, dir + "/EMPLOYEE" + tag + ".BQT", mode.sharing); }, sizes,
-        ids);
-    const Run theirs =
-        run_in_child([&] { return brenvik::bench::make_sqlite_store(dir + "/employee" + tag + ".sqlite", mode.sharing); },
-                     sizes, ids);
+    Run ours;
+    Run theirs;
+    for (double& r : ours.rates) r = 0;
+    for (double& r : theirs.rates) r = 0;
+    if (only != "sqlite") {
+      ours = run_in_child(
+          [&] { return brenvik::bench::make_our_store(entry, dir + "/EMPLOYEE" + tag + ".BQT", mode.sharing); }, sizes,
+          ids);
+    }
+    if (only != "ours") {
+      theirs = run_in_child(
+          [&] { return brenvik::bench::make_sqlite_store(dir + "/employee" + tag + ".sqlite", mode.sharing); }, sizes,
+          ids);
+    }
     for (std::size_t i = 0; i < kWorkloadCount; ++i) {
       if (ours.rates[i] < 0 || theirs.rates[i] < 0) status = 1;
       line(std::string(kWorkloads[i]) + mode.suffix, ours.rates[i], theirs.rates[i]);
     }
     runs.emplace_back(ours, theirs);
   }
+  const auto mib = [](long kib) { return kib < 0 ? std::string("-") : std::to_string(kib / 1024) + "." + std::to_string(kib % 1024 * 10 / 1024); };
   std::printf("%-22s %12s %12s\n", "PEAK_RESIDENT_MIB", "OURS", "SQLITE");
   for (std::size_t m = 0; m < runs.size(); ++m) {
-    std::printf("%-22s %12.1f %12.1f\n", modes[m].name, static_cast<double>(runs[m].first.peak_kib) / 1024.0,
-                static_cast<double>(runs[m].second.peak_kib) / 1024.0);
+    std::printf("%-22s %12s %12s\n", modes[m].name, mib(runs[m].first.peak_kib).c_str(),
+                mib(runs[m].second.peak_kib).c_str());
   }
   std::error_code ignored;
   if (!keep) std::filesystem::remove_all(dir, ignored);
