@@ -86,6 +86,12 @@ class BTree {
   // The page at `level` on the way to `key` (level 0: the leaf), and the
   // smallest separator above it when `fence` is given.
   PageTree& descend(ByteView key, std::uint8_t level, std::optional<Bytes>* fence = nullptr);
+  // The leaf the last search ended in, when it is still in memory and `key`
+  // lies inside it (an entry not greater and one greater than the key both
+  // there): a descent from the root would end in that very leaf, since a
+  // leaf holds an unbroken run of the tree's order. Null otherwise. The root
+  // must have been asked for first, so the header is current.
+  PageTree* leaf_around(ByteView key);
   LeafPosition locate_next_from(PageNumber page, ByteView key, std::optional<Bytes> fence, int expected_level);
   void insert_at_level(PageEntry entry, PageNumber child, std::uint8_t level);
   // SplitPage; answers whether `page` was split (its cursors are then detached).
@@ -94,6 +100,9 @@ class BTree {
   void refresh_separators(ByteView key);
 
   PageStore& store_;
+  // Where the last search by key ended (0: none yet). Only a hint: it is
+  // checked against the page's keys at every use.
+  PageNumber last_leaf_ = 0;
 };
 
 }  // namespace brenvik::table

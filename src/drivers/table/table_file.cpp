@@ -195,6 +195,13 @@ PageTree& TableFile::load_page(PageNumber number) {
   return *load_uncached(number, size_class).tree;
 }
 
+PageTree* TableFile::cached_page(PageNumber number) {
+  CachedPage* page = cache_.find(number);
+  if (page == nullptr || !page->tree) return nullptr;
+  cache_.touch(*page);
+  return page->tree.get();
+}
+
 PageNumber TableFile::root_page() {
   require_header(status::kHeaderUnreadable);
   if (header_.change_counter == 0) {

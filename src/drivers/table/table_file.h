@@ -147,6 +147,7 @@ class TableFile final : public PageStore {
   PageNumber root_page() override;
   PageTree& load_page(PageNumber page) override;
   // std::logic_error for a page this file did not answer.
+  PageTree* cached_page(PageNumber number) override;
   void mark_dirty(PageTree& page) override;
   PageTree& new_page(std::uint8_t level) override;
   void free_page(PageNumber page) override;
