@@ -65,8 +65,14 @@ int update_keys(drivers::DrvFCB& block, std::optional<ByteView> new_image, std::
         --net;
       }
     }
-    if (net > 0) adjust_count(tree, state->table, number, 1, true);
-    if (net < 0) adjust_count(tree, state->table, number, 1, false);
+    if (net != 0) {
+      KeyState* k = key_state(key);
+      if (k != nullptr && k->attached() && k->count_cursor) {
+        adjust_count(*k->count_cursor, tree, state->table, number, 1, net > 0);
+      } else {
+        adjust_count(tree, state->table, number, 1, net > 0);
+      }
+    }
   }
   return 0;
 }
