@@ -1,6 +1,6 @@
 #pragma once
 // The pages of one table file that are in memory, found by page number
-// through 100 hash chains. Clean pages sit in a ring in least-recently-used
+// in a hash table. Clean pages sit in a ring in least-recently-used
 // order and are evicted once the memory they take passes a byte budget;
 // dirty pages sit in a second ring in the order they became dirty and stay
 // until the commit writes them (or the cache is dropped). The cache never
@@ -9,11 +9,11 @@
 // only: whether it is still valid is decided by the owner, which drops the
 // whole cache when another opener has changed the file.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "drivers/table/page_image.h"
@@ -50,7 +50,6 @@ std::size_t decoded_page_memory(const PageTree& tree);
 
 class PageCache {
  public:
-  static constexpr std::size_t kHashChains = 100;
   static constexpr std::size_t kDefaultBudget = std::size_t{64} << 20;
 
   PageCache() = default;
@@ -103,19 +102,13 @@ class PageCache {
   std::uint64_t clock() const noexcept { return clock_; }
 
  private:
-  // A chain keeps its pages' numbers beside the pages, so that a look-up
-  // scans one small array instead of visiting every page: a long transaction
-  // holds thousands of dirty pages in the 100 chains.
-  struct Chain {
-    std::vector<PageNumber> numbers;
-    std::vector<std::unique_ptr<CachedPage>> pages;
-  };
-  static std::size_t chain_of(PageNumber number) noexcept;
   static void unlink(PageRingLink& link) noexcept;
   static void link_before(PageRingLink& head, PageRingLink& link) noexcept;
   std::unique_ptr<CachedPage> take(CachedPage& page);
 
-  std::array<Chain, kHashChains> chains_;
+  // A long transaction holds tens of thousands of dirty pages, and a large
+  // budget as many clean ones: the table grows with them.
+  std::unordered_map<PageNumber, std::unique_ptr<CachedPage>> pages_;
   PageRingLink clean_ring_;
   PageRingLink dirty_ring_;
   std::size_t clean_count_ = 0;

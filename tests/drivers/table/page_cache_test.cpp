@@ -26,10 +26,9 @@ void fill(PageCache& cache, int count, int rounds, PageNumber idle = -1) {
   }
 }
 
-TEST(PageCache, FindsPagesAcrossChainsAndRenumbers) {
+TEST(PageCache, FindsPagesByNumberAndRenumbers) {
   PageCache cache;
-  // 3, 103 and the temporary -97 share a chain (as unsigned 32-bit numbers
-  // modulo 100, -97 is 4294967199 % 100 = 99: a different one).
+  // Block numbers and temporary (negative) numbers alike.
   for (PageNumber n : {3, 103, 203, -97, -1}) cache.add(n);
   for (PageNumber n : {3, 103, 203, -97, -1}) ASSERT_NE(cache.find(n), nullptr) << n;
   EXPECT_EQ(cache.find(303), nullptr);
