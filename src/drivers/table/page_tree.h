@@ -96,6 +96,9 @@ class PageTree {
   // For writing: entries in order; children as blocks (a temporary number is
   // written as 0 until the child has its place, see child_numbers).
   TablePage to_table_page() const;
+  // The same with entries that borrow this tree's bytes, so nothing is copied:
+  // for encoding at once, and never kept past a change to the tree.
+  TablePage borrowed_table_page() const;
   std::vector<PageNumber> child_numbers() const;
 
   TreeEntry* first() const;

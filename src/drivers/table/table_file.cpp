@@ -311,7 +311,7 @@ void TableFile::set_journal_copy(std::uint32_t home_offset, std::uint64_t journa
 PageImage TableFile::encode(const CachedPage& page) const {
   // Children without a place yet are written as 0 here and filled in by the
   // write pass, once every page has its place.
-  return encode_page(page.tree->to_table_page(), page.number < 0 ? 0 : static_cast<std::uint32_t>(page.number));
+  return encode_page(page.tree->borrowed_table_page(), page.number < 0 ? 0 : static_cast<std::uint32_t>(page.number));
 }
 
 void TableFile::place_dirty_pages() {
