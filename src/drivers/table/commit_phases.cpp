@@ -11,9 +11,6 @@
 #include "platform/system_error_number.h"
 
 namespace brenvik::table {
-namespace {
-
-}  // namespace
 
 void TableFile::clear_transaction_marker() {
   const Bytes key{entry_kind::kTransactionMarker};

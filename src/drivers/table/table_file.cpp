@@ -11,9 +11,6 @@
 #include "drivers/table/table_file_io.h"
 
 namespace brenvik::table {
-namespace {
-
-}  // namespace
 
 TableFile::TableFile() : physical_(std::make_unique<PhysicalFile>()) {}
 

@@ -246,7 +246,6 @@ class TableFile final : public PageStore {
   void prepare_image(CachedPage& page);
   void write_at(std::uint64_t offset, Bytes& bytes);
   void write_header_at(std::uint64_t offset, const TableFileHeader& header);
-  void drop_commit_pages();
   void clear_transaction_marker();
   bool only_implicit_root() const;
   void forget_header();
