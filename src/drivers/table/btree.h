@@ -12,21 +12,12 @@
 #include <cstddef>
 #include <optional>
 
+#include "drivers/table/engine_status.h"
 #include "drivers/table/page_entry.h"
 #include "drivers/table/page_store.h"
 #include "drivers/table/page_tree.h"
 
 namespace brenvik::table {
-
-namespace status {
-inline constexpr int kCursorInsertInReadState = 231;
-inline constexpr int kCursorInsertNoHeader = 232;
-inline constexpr int kCursorCurrentNoHeader = 256;
-inline constexpr int kCursorDeleteInReadState = 337;
-inline constexpr int kInsertInReadState = 1194;
-inline constexpr int kDeleteInReadState = 1203;
-inline constexpr int kSplitTooFewEntries = 1364;  // a page to split holds one entry or none
-}  // namespace status
 
 // A page splits when its estimate exceeds kSplitEstimate, or exceeds
 // kSplitSmallEstimate while it holds more than kSplitSmallCount entries.

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "drivers/table/engine_status.h"
 #include "drivers/table/page_entry.h"
 #include "drivers/table/page_image.h"
 
@@ -19,11 +20,6 @@ namespace brenvik::table {
 
 // A block number, or a negative temporary number for a page without a place.
 using PageNumber = std::int64_t;
-
-namespace status {
-inline constexpr int kEntryNotInTree = 300;     // an entry's parent links do not lead to its page's root
-inline constexpr int kEntryNotFound = 780;      // in-page removal of a key the page does not hold
-}  // namespace status
 
 class EntryCursor;
 

@@ -13,7 +13,7 @@
 
 #include "drivers/table/btree.h"
 #include "drivers/table/entry_cursor.h"
-#include "drivers/table/record_status.h"
+#include "drivers/table/engine_status.h"
 
 namespace brenvik::table {
 

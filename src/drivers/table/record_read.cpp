@@ -11,7 +11,7 @@
 #include "drivers/table/key_value.h"
 #include "drivers/table/memo_storage.h"
 #include "drivers/table/record_lookup.h"
-#include "drivers/table/record_status.h"
+#include "drivers/table/engine_status.h"
 #include "drivers/table/record_text.h"
 
 namespace brenvik::table {

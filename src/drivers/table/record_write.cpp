@@ -15,7 +15,7 @@
 #include "drivers/table/record_hold.h"
 #include "drivers/table/record_lookup.h"
 #include "drivers/table/record_read.h"
-#include "drivers/table/record_status.h"
+#include "drivers/table/engine_status.h"
 #include "drivers/table/record_step_hook.h"
 #include "drivers/table/record_text.h"
 

@@ -9,6 +9,7 @@
 #include "drivers/table/open_mode.h"
 #include "drivers/table/page_image.h"
 #include "drivers/table/table_file_io.h"
+#include "runtime/error_codes.h"
 
 namespace brenvik::table {
 
@@ -42,7 +43,7 @@ int TableFile::open(const std::string& name, int mode) {
   if (read_header() != 0) {
     physical_->close();
     physical_ = std::make_unique<PhysicalFile>();
-    return kInvalidDataFile;
+    return runtime::kInvalidDataFile;  // the header is damaged
   }
   // The open's access ends here: an opener between operations holds no
   // access byte (the next access reads the header again, cheaply while the

@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 
+#include "drivers/table/engine_status.h"
 #include "drivers/table/file_header.h"
 #include "drivers/table/lock_regions.h"
 #include "drivers/table/page_cache.h"
@@ -32,19 +33,6 @@
 #include "drivers/table/physical_file.h"
 
 namespace brenvik::table {
-
-namespace status {
-inline constexpr int kHeaderUnreadable = 1013;          // the header cannot be read when the root is needed
-inline constexpr int kHeaderUnreadableForCut = 1143;    // the header cannot be read before truncation
-inline constexpr int kMisdirectedPage = 1478;           // a page image names another home than its block
-inline constexpr int kMovedPageEmpty = 1891;            // a page to move has no entries to find its parent by
-inline constexpr int kMovedPageParentMissing = 1894;    // a moved page's separator is not in the tree
-inline constexpr int kWriteInReadState = 1163;          // a change was begun in read state
-inline constexpr int kHeaderUnreadableForWrite = 1164;  // the header cannot be read to begin a change
-}  // namespace status
-
-// The open's answer for a file whose header is damaged.
-inline constexpr int kInvalidDataFile = 36;
 
 class TableFile final : public PageStore {
  public:

@@ -42,7 +42,7 @@
 #include "drivers/base/trace.h"
 #include "drivers/table/engine_error_exit.h"
 #include "drivers/table/engine_fault.h"
-#include "drivers/table/record_status.h"
+#include "drivers/table/engine_status.h"
 #include "drivers/table_driver/driver_hooks.h"
 #include "drivers/table_driver/driver_locks.h"
 #include "drivers/table_driver/driver_operation.h"
