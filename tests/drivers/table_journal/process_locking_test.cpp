@@ -71,6 +71,7 @@ TEST_P(TwoOpeners, ReadersNeverBlockEachOtherEvenFromOneSlot) {
   EXPECT_EQ(b_->ask_number("end"), 0);
 }
 
+// Commit rules (commit_phases.cpp): C9, C10.
 TEST_P(TwoOpeners, CommitWaitsForTheReaderThenTheReaderSeesIt) {
   ASSERT_EQ(a_->ask_number("read-begin"), 0);
   ASSERT_EQ(a_->ask_number("count"), 5);
@@ -91,6 +92,7 @@ TEST_P(TwoOpeners, CommitWaitsForTheReaderThenTheReaderSeesIt) {
 // the commit region is held and phase two has not begun.
 constexpr const char* kPauseAtCommitPoint = "pause-at-flush 2";
 
+// Commit rules (commit_phases.cpp): C10.
 TEST_P(TwoOpeners, ReaderWaitsForACommitUnderWayToEnd) {
   ASSERT_EQ(b_->ask_number("change"), 0);
   ASSERT_EQ(b_->ask(put(6)), "ok");
@@ -108,6 +110,7 @@ TEST_P(TwoOpeners, ReaderWaitsForACommitUnderWayToEnd) {
 // A reader whose cache holds the whole file still sees another opener's
 // commit at its next access: the budget decides how long clean pages stay,
 // never whether they are still true.
+// Commit rules (commit_phases.cpp): C9.
 TEST_P(TwoOpeners, AChangeIsSeenAtOnceByAReaderWhoseCacheIsLarge) {
   constexpr std::uint32_t kRecords = 3000;
   constexpr std::size_t kBig = 200;
