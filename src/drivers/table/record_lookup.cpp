@@ -1,6 +1,7 @@
 #include "drivers/table/record_lookup.h"
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 #include "drivers/table/entry_keys.h"
@@ -34,8 +35,15 @@ TableState& state_of(drivers::DrvFCB& block) {
 }  // namespace
 
 std::optional<PageEntry> find_record_entry(BTree& tree, std::uint32_t table, std::uint32_t record, int dir) {
-  const Bytes key = record_key(table, record);
-  const Bytes prefix = kind_prefix(table, entry_kind::kRecord);
+  // On the stack: every read of a record comes here. The bytes are
+  // record_key's: table number, kind, record number.
+  if ((table >> 24) >= entry_kind::kTableName) record_key(table, record);  // refuses it as record_key does
+  std::array<std::uint8_t, kTableNumberSize + 5> key_bytes;
+  store_be32(key_bytes, 0, table);
+  key_bytes[kTableNumberSize] = entry_kind::kRecord;
+  store_be32(key_bytes, kTableNumberSize + 1, record);
+  const ByteView key(key_bytes);
+  const ByteView prefix = key.first(kTableNumberSize + 1);
   switch (dir) {
     case direction::kExact:
       return accept(tree.find_entry(key), prefix);
