@@ -32,16 +32,27 @@ TableState& state_of(drivers::DrvFCB& block) {
   return *state;
 }
 
+// record_key's bytes (table number, kind, record number) on the stack: every
+// read of a record comes here.
+using RecordKeyBytes = std::array<std::uint8_t, kTableNumberSize + 5>;
+RecordKeyBytes record_key_bytes(std::uint32_t table, std::uint32_t record) {
+  if ((table >> 24) >= entry_kind::kTableName) record_key(table, record);  // refuses it as record_key does
+  RecordKeyBytes key;
+  store_be32(key, 0, table);
+  key[kTableNumberSize] = entry_kind::kRecord;
+  store_be32(key, kTableNumberSize + 1, record);
+  return key;
+}
+
 }  // namespace
 
+const TreeEntry* find_live_record_entry(BTree& tree, std::uint32_t table, std::uint32_t record) {
+  const RecordKeyBytes key = record_key_bytes(table, record);
+  return tree.find_entry(ByteView(key));
+}
+
 std::optional<PageEntry> find_record_entry(BTree& tree, std::uint32_t table, std::uint32_t record, int dir) {
-  // On the stack: every read of a record comes here. The bytes are
-  // record_key's: table number, kind, record number.
-  if ((table >> 24) >= entry_kind::kTableName) record_key(table, record);  // refuses it as record_key does
-  std::array<std::uint8_t, kTableNumberSize + 5> key_bytes;
-  store_be32(key_bytes, 0, table);
-  key_bytes[kTableNumberSize] = entry_kind::kRecord;
-  store_be32(key_bytes, kTableNumberSize + 1, record);
+  const RecordKeyBytes key_bytes = record_key_bytes(table, record);
   const ByteView key(key_bytes);
   const ByteView prefix = key.first(kTableNumberSize + 1);
   switch (dir) {
