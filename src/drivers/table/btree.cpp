@@ -154,6 +154,19 @@ void BTree::insert_entry(PageEntry entry) {
   insert_at_level(std::move(entry), 0, 0);
 }
 
+bool BTree::insert_entry_if_absent(PageEntry entry) {
+  PageTree& leaf = descend(entry.key(), 0);
+  if (leaf.find(entry.key()) != nullptr) return false;
+  if (store_.in_read_state()) raise_engine_fault(status::kInsertInReadState, "insertion in read state");
+  require_fits(entry);
+  // Nothing was loaded since the descent, so `leaf` is where insert_at_level
+  // would put the entry.
+  leaf.insert(std::move(entry), 0);
+  store_.mark_dirty(leaf);
+  split_page(leaf);
+  return true;
+}
+
 bool BTree::replace_entry(PageEntry entry) {
   if (store_.in_read_state()) raise_engine_fault(status::kInsertInReadState, "replacement in read state");
   require_fits(entry);

@@ -46,6 +46,10 @@ class BTree {
   // separator size alone would overfill a page raises 1364 and an equal key
   // 706, both before anything changes.
   void insert_entry(PageEntry entry);
+  // The same unless an entry has that key: then false, changing nothing and
+  // raising nothing (the checks come after the look). One descent serves
+  // both, where find_entry and insert_entry take one each.
+  bool insert_entry_if_absent(PageEntry entry);
   // Gives the entry with `entry`'s key the new bytes (same checks as insert);
   // false, changing nothing, when no entry has that key.
   bool replace_entry(PageEntry entry);
