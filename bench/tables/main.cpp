@@ -198,7 +198,10 @@ int main(int argc, char** argv) {
     }
     runs.emplace_back(ours, theirs);
   }
-  const auto mib = [](long kib) { return kib < 0 ? std::string("-") : std::to_string(kib / 1024) + "." + std::to_string(kib % 1024 * 10 / 1024); };
+  const auto mib = [](long kib) {
+    if (kib < 0) return std::string("-");  // not run
+    return std::to_string(kib / 1024) + "." + std::to_string(kib % 1024 * 10 / 1024);
+  };
   std::printf("%-22s %12s %12s\n", "PEAK_RESIDENT_MIB", "OURS", "SQLITE");
   for (std::size_t m = 0; m < runs.size(); ++m) {
     std::printf("%-22s %12s %12s\n", modes[m].name, mib(runs[m].first.peak_kib).c_str(),

@@ -25,8 +25,8 @@ void write_count(BTree& tree, std::uint32_t table, std::uint8_t index, CountEntr
 // 32-bit range.
 std::uint32_t changed_count(std::uint32_t entries, std::uint32_t n, bool add) {
   if (add ? entries > std::numeric_limits<std::uint32_t>::max() - n : entries < n) {
-    raise_engine_fault(status::kCountOutOfRange,
-                       "count " + std::to_string(entries) + (add ? " + " : " - ") + std::to_string(n) + " leaves its range");
+    raise_engine_fault(status::kCountOutOfRange, "count " + std::to_string(entries) + (add ? " + " : " - ") +
+                                                     std::to_string(n) + " leaves its range");
   }
   return add ? entries + n : entries - n;
 }
