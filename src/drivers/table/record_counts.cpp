@@ -53,6 +53,9 @@ std::uint32_t adjust_count(BTree& tree, std::uint32_t table, std::uint8_t index,
 
 std::uint32_t adjust_count(EntryCursor& cursor, BTree& tree, std::uint32_t table, std::uint8_t index,
                            std::uint32_t n, bool add) {
+  // As the search from the root would: the header made current (1013 when
+  // it cannot be read) and a never-committed file given its root.
+  tree.store().root_page();
   const Bytes key = count_key(table, index);
   const TreeEntry* live = cursor.current();
   if (live == nullptr || compare_keys(live->key(), key) != 0) {
