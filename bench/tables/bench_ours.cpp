@@ -20,12 +20,12 @@ int error_code() { return runtime::current_thread_context().errors().error_code(
 
 class OurStore final : public Store {
  public:
-  OurStore(runtime::DriverEntry entry, const std::string& path)
+  OurStore(runtime::DriverEntry entry, const std::string& path, Sharing sharing)
       : instance_(dictionary::make_file_instance(dictionary::RecordType::Employee)) {
     instance_->control_block().driver_entry = entry;
     instance_->set_file_name(path);
     runtime::file_create(fcb());
-    runtime::file_open(fcb(), 0x42);
+    runtime::file_open(fcb(), sharing == Sharing::exclusive ? 0x12 : 0x42);
     ok_ = error_code() == 0;
     if (!ok_) std::fprintf(stderr, "bench: cannot open %s: %d\n", path.c_str(), error_code());
   }
@@ -117,8 +117,8 @@ class OurStore final : public Store {
 
 }  // namespace
 
-std::unique_ptr<Store> make_our_store(runtime::DriverEntry entry, const std::string& path) {
-  auto store = std::make_unique<OurStore>(entry, path);
+std::unique_ptr<Store> make_our_store(runtime::DriverEntry entry, const std::string& path, Sharing sharing) {
+  auto store = std::make_unique<OurStore>(entry, path, sharing);
   if (!store->ok()) return nullptr;
   return store;
 }

@@ -1,7 +1,8 @@
 // The workloads on SQLite: one table holding the Employee record image and
 // the fields of its four keys, each key an index (unique ones unique, text
 // compared without case as the NOCASE keys do), in rollback-journal mode
-// with full synchronisation, the durability our commits give.
+// with full synchronisation, the durability our commits give; in exclusive
+// mode the database lock is kept from the first access on.
 
 #include <sqlite3.h>
 
@@ -30,9 +31,10 @@ class Statement {
 
 class SqliteStore final : public Store {
  public:
-  explicit SqliteStore(const std::string& path) {
+  SqliteStore(const std::string& path, Sharing sharing) {
     if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) return;
-    ok_ = exec("PRAGMA journal_mode=DELETE") && exec("PRAGMA synchronous=FULL") &&
+    ok_ = (sharing == Sharing::shared || exec("PRAGMA locking_mode=EXCLUSIVE")) &&
+          exec("PRAGMA journal_mode=DELETE") && exec("PRAGMA synchronous=FULL") &&
           exec("CREATE TABLE emp(payer INTEGER NOT NULL, autoinc INTEGER NOT NULL, user_id TEXT NOT NULL,"
                " name01 TEXT NOT NULL, rec BLOB NOT NULL)") &&
           exec("CREATE UNIQUE INDEX keyname ON emp(payer, name01 COLLATE NOCASE, autoinc)") &&
@@ -130,8 +132,8 @@ class SqliteStore final : public Store {
 
 }  // namespace
 
-std::unique_ptr<Store> make_sqlite_store(const std::string& path) {
-  auto store = std::make_unique<SqliteStore>(path);
+std::unique_ptr<Store> make_sqlite_store(const std::string& path, Sharing sharing) {
+  auto store = std::make_unique<SqliteStore>(path, sharing);
   if (!store->ok()) return nullptr;
   return store;
 }

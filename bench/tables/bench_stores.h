@@ -9,11 +9,15 @@
 
 namespace brenvik::bench {
 
-// The Employee table at `path` on the driver entry; null when it cannot be
-// created and opened.
-std::unique_ptr<Store> make_our_store(runtime::DriverEntry entry, const std::string& path);
+// How the store is opened: shared with other openers, or held by this one.
+enum class Sharing { shared, exclusive };
+
+// The Employee table at `path` on the driver entry, opened read/write deny
+// none (0x42) or deny all (0x12); null when it cannot be created and opened.
+std::unique_ptr<Store> make_our_store(runtime::DriverEntry entry, const std::string& path, Sharing sharing);
 // An SQLite database at `path` in rollback-journal mode with full
-// synchronisation: the record image and the four keys as indexes.
-std::unique_ptr<Store> make_sqlite_store(const std::string& path);
+// synchronisation: the record image and the four keys as indexes; exclusive
+// with locking_mode=EXCLUSIVE.
+std::unique_ptr<Store> make_sqlite_store(const std::string& path, Sharing sharing);
 
 }  // namespace brenvik::bench

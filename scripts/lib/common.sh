@@ -26,10 +26,11 @@ brenvik_install_packages() {
 }
 
 # brenvik_build DIR BUILD_TYPE SANITIZE [extra cmake args...]
+# Warnings are errors in every tree these scripts build.
 brenvik_build() {
   local dir=$1 type=$2 san=$3
   shift 3
   cmake -S "$BRENVIK_ROOT" -B "$BRENVIK_ROOT/$dir" -G Ninja \
-    -DCMAKE_BUILD_TYPE="$type" -DBRENVIK_SANITIZE="$san" "$@" >/dev/null
+    -DCMAKE_BUILD_TYPE="$type" -DBRENVIK_SANITIZE="$san" -DBRENVIK_WERROR=ON "$@" >/dev/null
   cmake --build "$BRENVIK_ROOT/$dir" --parallel "$(nproc)"
 }

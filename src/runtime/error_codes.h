@@ -31,5 +31,7 @@ inline constexpr int kRecordChangedByAnotherStation = 89;
 inline constexpr int kFileSystemError = 90;
 inline constexpr int kLogoutNotActive = 91;
 inline constexpr int kBuildInProgress = 92;
+// The platform's own code for a full disk, which a write passes on as it is.
+inline constexpr int kDiskFull = 112;
 
 }  // namespace brenvik::runtime

@@ -35,6 +35,7 @@ constexpr std::array kTexts{
     ErrorTextEntry{kFileSystemError, "File System Error"},
     ErrorTextEntry{kLogoutNotActive, "LOGOUT Not Active"},
     ErrorTextEntry{kBuildInProgress, "BUILD In Progress"},
+    ErrorTextEntry{kDiskFull, "Disk Full"},
 };
 
 static_assert(std::is_sorted(kTexts.begin(), kTexts.end(),

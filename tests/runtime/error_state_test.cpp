@@ -44,11 +44,12 @@ const std::vector<CodeText> kExpected = {
     {kFileSystemError, "File System Error"},
     {kLogoutNotActive, "LOGOUT Not Active"},
     {kBuildInProgress, "BUILD In Progress"},
+    {kDiskFull, "Disk Full"},
 };
 
 TEST(ErrorTexts, EveryCodeHasItsTextAndTheTableHoldsNoOthers) {
   const std::vector<int> numbers = {2,  5,  8,  32, 33, 35, 36, 37, 38, 40, 43, 45, 46,
-                                    47, 52, 54, 56, 63, 75, 76, 78, 80, 89, 90, 91, 92};
+                                    47, 52, 54, 56, 63, 75, 76, 78, 80, 89, 90, 91, 92, 112};
   ASSERT_EQ(kExpected.size(), numbers.size());
   for (std::size_t i = 0; i < kExpected.size(); ++i) {
     const CodeText& c = kExpected[i];

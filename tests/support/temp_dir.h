@@ -27,6 +27,13 @@ class TempDir {
   // Without a trailing "/".
   const std::string& path() const { return path_; }
   std::string file(const std::string& name) const { return path_ + "/" + name; }
+  // A sub-directory, created (emptied when it exists).
+  std::string fresh_sub(const std::string& name) const {
+    const std::string sub = file(name);
+    std::filesystem::remove_all(sub);
+    std::filesystem::create_directory(sub);
+    return sub;
+  }
 
  private:
   std::string path_;

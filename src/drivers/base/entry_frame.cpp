@@ -55,11 +55,11 @@ bool pushes_result_string(int opcode) {
 namespace {
 
 int fault_error(const EntryFaultHandler& on_fault, EntryCall& call, const std::exception* fault) noexcept {
-  if (!on_fault) return kFileSystemFault;
+  if (!on_fault) return runtime::kFileSystemError;
   try {
     return on_fault(call, fault);
   } catch (...) {
-    return kFileSystemFault;
+    return runtime::kFileSystemError;
   }
 }
 

@@ -27,6 +27,7 @@
 #include <functional>
 #include <string>
 
+#include "runtime/error_codes.h"
 #include "runtime/file_control_block.h"
 
 namespace brenvik::drivers {
@@ -73,10 +74,8 @@ struct EntrySteps {
 
 // Turns an exception thrown by the steps into the operation's error. `fault`
 // is the exception when it is a std::exception, else null. A callback that
-// throws itself, or an empty one, gives kFileSystemFault.
+// throws itself, or an empty one, gives runtime::kFileSystemError.
 using EntryFaultHandler = std::function<int(EntryCall&, const std::exception* fault)>;
-
-inline constexpr int kFileSystemFault = 90;
 
 struct EntryOutcome {
   std::int32_t value = 0;

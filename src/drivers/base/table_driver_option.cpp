@@ -70,6 +70,9 @@ void TableDriverOption::operator()(std::string_view name, std::optional<std::str
   } else if (is("DecimalCheck")) {
     if (value) options_.decimal_check = !same_switch_name(*value, "OFF");
     else on_off(options_.decimal_check);
+  } else if (is("PageCacheBytes")) {
+    if (value) set_number(options_.page_cache_bytes, *value);
+    else answer_number(answer, options_.page_cache_bytes);
   } else if (is("FLAGS")) {
     if (!is_open()) return;
     if (value) {

@@ -11,6 +11,10 @@
 // 0..4294967295, a PNMQ queue id the registry does not hold) changes nothing
 // and is reported as kTableOptionBadValue; the other options still apply.
 //
+// PageCacheBytes is the most memory the clean pages of the file's page cache
+// may take (64 MiB unless set), taken at the next open; it changes speed and
+// memory only, never what is read.
+//
 // FLAGS, PNM and PNMQ reach into the table itself, which the storage engine
 // owns: they go through hooks that the engine fills, and do nothing while a
 // hook is missing. FLAGS and PNM do nothing while the file is not open.
@@ -63,6 +67,7 @@ struct TableOptionHooks {
 struct TableOptionState {
   bool full_build = false;     // the next BUILD of all keys rebuilds from scratch
   bool decimal_check = true;   // DECIMAL sizes are compared with the stored definition
+  std::uint32_t page_cache_bytes = std::uint32_t{64} << 20;  // the clean pages' memory budget
   std::optional<CipherSettings> cipher;  // made with its defaults on first use
   TableOptionHooks hooks;
 };

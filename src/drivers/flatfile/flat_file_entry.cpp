@@ -19,12 +19,6 @@ std::mutex& link_mutex() {
 
 }  // namespace
 
-bool pops_first_string(std::int32_t opcode) {
-  return is_one_of(opcode, {5, 9, 34, 38, 60, 63, 64, 66, 67, 71, 72, 78, 79, 85, 86, 88, 89, 90, 97});
-}
-bool pops_second_string(std::int32_t opcode) { return is_one_of(opcode, {34, 71, 78, 85}); }
-bool pushes_result_string(std::int32_t opcode) { return is_one_of(opcode, {72, 86, 79, 23, 61, 62, 96, 60}); }
-
 namespace entry_detail {
 
 LinkGuard::LinkGuard(const runtime::FileControlBlock& file) {
@@ -44,8 +38,6 @@ void reload_names(drivers::DrvFCB& block) {
   if ((block.fixed_names & drivers::fixed_name::kDriverString) == 0 && file.driver_string_length != 0)
     block.driver_string = runtime::make_cstring(file.driver_string, file.driver_string_length);
 }
-
-std::string pop_string(runtime::ValueStack& stack) { return stack.empty() ? std::string() : stack.pop(); }
 
 std::string error_file_name(const runtime::FileControlBlock& file, const drivers::DrvFCB* block) {
   if (block != nullptr && block->file_name) return *block->file_name;

@@ -2,8 +2,8 @@
 // The entry shared by the flat-file drivers (DOS, ASCII, BASIC): the one
 // function through which the runtime's file statements reach such a driver.
 //
-// For each call: pop the operation's strings (always, whatever happens
-// next), attach the control block on first use, check the operation's state
+// For each call, inside the drivers' shared entry frame (entry_frame.h):
+// pop the operation's strings (always, whatever happens next), attach the control block on first use, check the operation's state
 // rule, run its handler, update the state, push the one result string of the
 // operations that answer one, and post a failure on the thread's error
 // state. Nothing thrown inside reaches the caller.
@@ -28,6 +28,7 @@
 #include "drivers/base/driver_binding.h"
 #include "drivers/base/driver_control_block.h"
 #include "drivers/base/driver_opcode.h"
+#include "drivers/base/entry_frame.h"
 #include "drivers/base/file_state.h"
 #include "drivers/base/state_rules.h"
 #include "runtime/error_codes.h"
@@ -36,10 +37,6 @@
 
 namespace brenvik::flatfile {
 
-// Whether the operation pops a first and a second string, and pushes a result.
-bool pops_first_string(std::int32_t opcode);
-bool pops_second_string(std::int32_t opcode);
-bool pushes_result_string(std::int32_t opcode);
 
 namespace entry_detail {
 
@@ -58,7 +55,6 @@ class LinkGuard {
 // Operations that read the FILE's names afresh while the file is closed.
 bool reloads_names(std::int32_t opcode);
 void reload_names(drivers::DrvFCB& block);
-std::string pop_string(runtime::ValueStack& stack);
 std::string error_file_name(const runtime::FileControlBlock& file, const drivers::DrvFCB* block);
 
 inline constexpr std::array<runtime::ArgumentSlot, 4> kNoArguments{};
@@ -80,58 +76,56 @@ template <class Driver>
 std::int32_t enter(std::int32_t opcode, runtime::FileControlBlock& file, const runtime::ArgumentSlot* args) {
   using Operation = typename Driver::Operation;
   runtime::ThreadContext& context = runtime::current_thread_context();
-  runtime::ValueStack& stack = context.values();
   if (args == nullptr) args = kNoArguments.data();
-
-  // The strings are the caller's to give and ours to take, whatever follows.
-  std::string first, second;
-  if (pops_first_string(opcode)) first = pop_string(stack);
-  if (pops_second_string(opcode)) second = pop_string(stack);
-
-  drivers::DrvFCB* block = nullptr;
-  {
-    LinkGuard guard(file);
-    block = drivers::attached_block(file);
-  }
-  if (block != nullptr && block->destroy_on_next_call != 0 && opcode != drivers::to_int(Op::DESTROY)) {
-    enter<Driver>(drivers::to_int(Op::DESTROY), file, kNoArguments.data());
-    block = nullptr;
-  }
-
-  int rc = 0;
-  bool attached_now = false;
-  bool posted = false;  // a failed attach has posted its error with its detail
-  if (block == nullptr && opcode != drivers::to_int(Op::CLOSE) && opcode != drivers::to_int(Op::DESTROY)) {
-    LinkGuard guard(file);
-    rc = opcode == drivers::to_int(Op::DFFILEdescribe) ? drivers::allocate_control_block(file, Driver::profile())
-                                                       : drivers::attach(file, Driver::profile());
-    if (rc == 0) {
-      block = drivers::attached_block(file);
-      attached_now = true;
-      if (block != nullptr && (rc = Driver::after_attach(*block, file)) != 0) posted = true;
-    } else {
-      posted = true;
-    }
-  }
 
   Operation op(opcode, file);
   op.args = args;
-  op.first = std::move(first);
-  op.second = std::move(second);
-  op.block = block;
-  if (block != nullptr) {
-    op.state = Driver::state(*block);
-    if (op.state == nullptr) rc = runtime::kInsufficientMemory;
-    else if (!op.state->record_bound(*block)) {
-      try {
-        op.state->bind_record(*block);
-      } catch (const std::bad_alloc&) {
-        rc = runtime::kInsufficientMemory;
+  drivers::DrvFCB* block = nullptr;
+  bool attached_now = false;
+  bool posted = false;  // a failed attach has posted its error with its detail
+  std::string name;
+
+  // The shared frame pops the strings first, whatever follows (a call
+  // without all of them answers 78 and runs neither step), and pushes the
+  // one result of the operations that answer one.
+  drivers::EntrySteps steps;
+  steps.run = [&](drivers::EntryCall& call) -> int {
+    op.first = std::move(call.first);
+    op.second = std::move(call.second);
+    {
+      LinkGuard guard(file);
+      block = drivers::attached_block(file);
+    }
+    if (block != nullptr && block->destroy_on_next_call != 0 && opcode != drivers::to_int(Op::DESTROY)) {
+      enter<Driver>(drivers::to_int(Op::DESTROY), file, kNoArguments.data());
+      block = nullptr;
+    }
+    int rc = 0;
+    if (block == nullptr && opcode != drivers::to_int(Op::CLOSE) && opcode != drivers::to_int(Op::DESTROY)) {
+      LinkGuard guard(file);
+      rc = opcode == drivers::to_int(Op::DFFILEdescribe) ? drivers::allocate_control_block(file, Driver::profile())
+                                                         : drivers::attach(file, Driver::profile());
+      if (rc == 0) {
+        block = drivers::attached_block(file);
+        attached_now = true;
+        if (block != nullptr && (rc = Driver::after_attach(*block, file)) != 0) posted = true;
+      } else {
+        posted = true;
       }
     }
-  }
-
-  if (rc == 0) {
+    op.block = block;
+    if (block != nullptr) {
+      op.state = Driver::state(*block);
+      if (op.state == nullptr) rc = runtime::kInsufficientMemory;
+      else if (!op.state->record_bound(*block)) {
+        try {
+          op.state->bind_record(*block);
+        } catch (const std::bad_alloc&) {
+          rc = runtime::kInsufficientMemory;
+        }
+      }
+    }
+    if (rc != 0) return rc;
     if (block != nullptr) {
       drivers::StateView view = block->state_view();
       rc = drivers::check_state(view, nullptr, opcode, op.first);
@@ -139,52 +133,59 @@ std::int32_t enter(std::int32_t opcode, runtime::FileControlBlock& file, const r
         reload_names(*block);
     }
     if (rc == 0) rc = run_handler(Driver::find_handler(opcode), op);
-  }
-
-  if (block != nullptr) {
-    drivers::StateView view = block->state_view();
-    drivers::update_state(view, nullptr, opcode, rc, attached_now);
-  }
-
-  if (pushes_result_string(opcode)) {
-    if (block != nullptr) stack.push(op.text);
-    else stack.push_null();
-  }
-
-  if (block != nullptr) {
-    block->last_result = rc == drivers::kCheckSkip ? 0 : rc;
-    const std::uint32_t touched = block->touched;
-    if (rc == 0 && (touched & drivers::touched::kClearsError)) context.errors().clear_error();
-    if (rc == runtime::kInvalidRecordDeclaration) block->destroy_on_next_call = 1;
-    if (opcode == drivers::to_int(Op::CREATE) && rc != 0) block->destroy_on_next_call = 1;
-    if (touched & drivers::touched::kSequentialOp) {
-      block->last_sequential_op = opcode;
-      block->last_sequential_result = rc;
+    return rc;
+  };
+  steps.finish = [&](drivers::EntryCall& call) {
+    const int rc = call.error;
+    if (block != nullptr) {
+      drivers::StateView view = block->state_view();
+      drivers::update_state(view, nullptr, opcode, rc, attached_now);
     }
-    if (touched & drivers::touched::kRecordOp) block->last_record_op = opcode;
-    else if (touched & drivers::touched::kForgetRecordOp) block->last_record_op = 0;
-    if (touched & drivers::touched::kDropResumePosition) block->resume_position.clear();
-  }
+    call.result = op.text;
+    call.value = op.value;
 
-  const std::string name = error_file_name(file, block);
-  if (block != nullptr &&
-      (opcode == drivers::to_int(Op::DESTROY) || opcode == drivers::to_int(Op::DFFILEdescribe))) {
-    LinkGuard guard(file);
-    drivers::detach(file, Driver::profile());
-  } else if (block == nullptr && opcode == drivers::to_int(Op::DESTROY)) {
-    const drivers::DriverProfile& profile = Driver::profile();
-    if (profile.activation != nullptr) profile.activation->deactivate(file);
-  }
+    if (block != nullptr) {
+      block->last_result = rc == drivers::kCheckSkip ? 0 : rc;
+      const std::uint32_t touched = block->touched;
+      if (rc == 0 && (touched & drivers::touched::kClearsError)) context.errors().clear_error();
+      if (rc == runtime::kInvalidRecordDeclaration) block->destroy_on_next_call = 1;
+      if (opcode == drivers::to_int(Op::CREATE) && rc != 0) block->destroy_on_next_call = 1;
+      if (touched & drivers::touched::kSequentialOp) {
+        block->last_sequential_op = opcode;
+        block->last_sequential_result = rc;
+      }
+      if (touched & drivers::touched::kRecordOp) block->last_record_op = opcode;
+      else if (touched & drivers::touched::kForgetRecordOp) block->last_record_op = 0;
+      if (touched & drivers::touched::kDropResumePosition) block->resume_position.clear();
+    }
+
+    name = error_file_name(file, block);
+    if (block != nullptr &&
+        (opcode == drivers::to_int(Op::DESTROY) || opcode == drivers::to_int(Op::DFFILEdescribe))) {
+      LinkGuard guard(file);
+      drivers::detach(file, Driver::profile());
+    } else if (block == nullptr && opcode == drivers::to_int(Op::DESTROY)) {
+      const drivers::DriverProfile& profile = Driver::profile();
+      if (profile.activation != nullptr) profile.activation->deactivate(file);
+    }
+  };
+  // Faults outside the handler (which answers its own) are the bookkeeping's.
+  const drivers::EntryFaultHandler on_fault = [](drivers::EntryCall&, const std::exception* fault) {
+    if (dynamic_cast<const std::bad_alloc*>(fault) != nullptr) return runtime::kInsufficientMemory;
+    return runtime::kAccessDenied;
+  };
+  const drivers::EntryOutcome outcome = drivers::run_entry_frame(opcode, file, args, steps, on_fault);
+  const int rc = outcome.error;
 
   if (rc != 0 && rc != drivers::kCheckSkip && !posted) {
     context.errors().set_error(rc);
     Driver::post_detail(op, context.errors());
-    context.errors().set_error_file(&file, name);
+    context.errors().set_error_file(&file, name.empty() ? error_file_name(file, block) : name);
   }
   if (opcode == drivers::to_int(Op::EOF_) || opcode == drivers::to_int(Op::BOF)) {
     if (rc != 0) return 1;
   }
-  return op.value;
+  return outcome.value;
 }
 
 }  // namespace entry_detail
@@ -197,9 +198,8 @@ std::int32_t flat_file_entry(std::int32_t opcode, runtime::FileControlBlock* fil
     if (file == nullptr) {
       // No file to work on: still take the strings and give the one result.
       runtime::ValueStack& stack = runtime::current_thread_context().values();
-      if (pops_first_string(opcode) && !stack.empty()) stack.pop();
-      if (pops_second_string(opcode) && !stack.empty()) stack.pop();
-      if (pushes_result_string(opcode)) stack.push_null();
+      for (int i = drivers::popped_string_count(opcode); i > 0 && !stack.empty(); --i) stack.pop();
+      if (drivers::pushes_result_string(opcode)) stack.push_null();
       return 0;
     }
     return entry_detail::enter<Driver>(opcode, *file, args);

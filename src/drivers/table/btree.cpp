@@ -38,8 +38,22 @@ void BTree::require_fits(const PageEntry& entry) {
                        "an entry of " + std::to_string(entry.total_length()) + " bytes cannot share a page");
 }
 
+PageTree* BTree::leaf_around(ByteView key) {
+  if (last_leaf_ == 0) return nullptr;
+  PageTree* leaf = store_.cached_page(last_leaf_);
+  if (leaf == nullptr || !leaf->is_leaf()) return nullptr;
+  const TreeEntry* first = leaf->first();
+  const TreeEntry* last = leaf->last();
+  if (first == nullptr || compare_keys(first->key(), key) > 0 || compare_keys(last->key(), key) <= 0) return nullptr;
+  return leaf;
+}
+
 PageTree& BTree::descend(ByteView key, std::uint8_t level, std::optional<Bytes>* fence) {
-  PageTree* page = &store_.load_page(store_.root_page());
+  const PageNumber root = store_.root_page();
+  if (level == 0 && fence == nullptr) {
+    if (PageTree* leaf = leaf_around(key)) return *leaf;
+  }
+  PageTree* page = &store_.load_page(root);
   if (page->level() < level) raise_engine_fault(status::kEntryNotFound, "tree lower than the level sought");
   while (page->level() > level) {
     TreeEntry* e = route(*page, key);
@@ -50,6 +64,7 @@ PageTree& BTree::descend(ByteView key, std::uint8_t level, std::optional<Bytes>*
     page = &store_.load_page(e->child());
     require_child_level(*page, expected);
   }
+  if (level == 0) last_leaf_ = page->number();
   return *page;
 }
 
@@ -68,7 +83,10 @@ LeafPosition BTree::locate_next_from(PageNumber number, ByteView key, std::optio
                                      int expected_level) {
   PageTree* page = &store_.load_page(number);
   if (expected_level >= 0) require_child_level(*page, expected_level);
-  if (page->is_leaf()) return LeafPosition{page, page->find_greater(key), std::move(fence)};
+  if (page->is_leaf()) {
+    last_leaf_ = page->number();
+    return LeafPosition{page, page->find_greater(key), std::move(fence)};
+  }
   int below = page->level() - 1;
   // The child that holds the key's place first; its keys may all be smaller.
   TreeEntry* e = route(*page, key);
@@ -116,7 +134,11 @@ LeafPosition BTree::locate_last() {
 
 const TreeEntry* BTree::find_entry(ByteView key) { return descend(key, 0).find(key); }
 
-const TreeEntry* BTree::find_next_entry(ByteView key) { return locate_next(key).entry; }
+const TreeEntry* BTree::find_next_entry(ByteView key) {
+  store_.root_page();
+  if (PageTree* leaf = leaf_around(key)) return leaf->find_greater(key);
+  return locate_next(key).entry;
+}
 
 const TreeEntry* BTree::find_next_entry(const TreeEntry& live) {
   if (const TreeEntry* n = live.next()) return n;
@@ -130,6 +152,19 @@ void BTree::insert_entry(PageEntry entry) {
   if (store_.in_read_state()) raise_engine_fault(status::kInsertInReadState, "insertion in read state");
   require_fits(entry);
   insert_at_level(std::move(entry), 0, 0);
+}
+
+bool BTree::insert_entry_if_absent(PageEntry entry) {
+  PageTree& leaf = descend(entry.key(), 0);
+  if (leaf.find(entry.key()) != nullptr) return false;
+  if (store_.in_read_state()) raise_engine_fault(status::kInsertInReadState, "insertion in read state");
+  require_fits(entry);
+  // Nothing was loaded since the descent, so `leaf` is where insert_at_level
+  // would put the entry.
+  leaf.insert(std::move(entry), 0);
+  store_.mark_dirty(leaf);
+  split_page(leaf);
+  return true;
 }
 
 bool BTree::replace_entry(PageEntry entry) {

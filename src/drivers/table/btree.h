@@ -12,21 +12,12 @@
 #include <cstddef>
 #include <optional>
 
+#include "drivers/table/engine_status.h"
 #include "drivers/table/page_entry.h"
 #include "drivers/table/page_store.h"
 #include "drivers/table/page_tree.h"
 
 namespace brenvik::table {
-
-namespace status {
-inline constexpr int kCursorInsertInReadState = 231;
-inline constexpr int kCursorInsertNoHeader = 232;
-inline constexpr int kCursorCurrentNoHeader = 256;
-inline constexpr int kCursorDeleteInReadState = 337;
-inline constexpr int kInsertInReadState = 1194;
-inline constexpr int kDeleteInReadState = 1203;
-inline constexpr int kSplitTooFewEntries = 1364;  // a page to split holds one entry or none
-}  // namespace status
 
 // A page splits when its estimate exceeds kSplitEstimate, or exceeds
 // kSplitSmallEstimate while it holds more than kSplitSmallCount entries.
@@ -55,6 +46,10 @@ class BTree {
   // separator size alone would overfill a page raises 1364 and an equal key
   // 706, both before anything changes.
   void insert_entry(PageEntry entry);
+  // The same unless an entry has that key: then false, changing nothing and
+  // raising nothing (the checks come after the look). One descent serves
+  // both, where find_entry and insert_entry take one each.
+  bool insert_entry_if_absent(PageEntry entry);
   // Gives the entry with `entry`'s key the new bytes (same checks as insert);
   // false, changing nothing, when no entry has that key.
   bool replace_entry(PageEntry entry);
@@ -86,6 +81,12 @@ class BTree {
   // The page at `level` on the way to `key` (level 0: the leaf), and the
   // smallest separator above it when `fence` is given.
   PageTree& descend(ByteView key, std::uint8_t level, std::optional<Bytes>* fence = nullptr);
+  // The leaf the last search ended in, when it is still in memory and `key`
+  // lies inside it (an entry not greater and one greater than the key both
+  // there): a descent from the root would end in that very leaf, since a
+  // leaf holds an unbroken run of the tree's order. Null otherwise. The root
+  // must have been asked for first, so the header is current.
+  PageTree* leaf_around(ByteView key);
   LeafPosition locate_next_from(PageNumber page, ByteView key, std::optional<Bytes> fence, int expected_level);
   void insert_at_level(PageEntry entry, PageNumber child, std::uint8_t level);
   // SplitPage; answers whether `page` was split (its cursors are then detached).
@@ -94,6 +95,9 @@ class BTree {
   void refresh_separators(ByteView key);
 
   PageStore& store_;
+  // Where the last search by key ended (0: none yet). Only a hint: it is
+  // checked against the page's keys at every use.
+  PageNumber last_leaf_ = 0;
 };
 
 }  // namespace brenvik::table

@@ -8,14 +8,11 @@
 #include <optional>
 
 #include "drivers/table/btree.h"
+#include "drivers/table/engine_status.h"
 #include "drivers/table/page_entry.h"
 #include "runtime/collating_sequence.h"
 
 namespace brenvik::table {
-
-namespace status {
-inline constexpr int kCollationEntryShort = 2421;  // a collation entry shorter than flag and image
-}  // namespace status
 
 // The data's size: the OEM flag byte, then the image.
 inline constexpr std::size_t kCollationDataSize = 1 + runtime::kCollationImageBytes;

@@ -1,4 +1,41 @@
 // TableFile: the journaled two-phase commit.
+//
+// The rules that make a commit all or nothing, across a crash at any write or
+// flush and against every other opener. The tests cite them by number.
+//
+//  C1  Offset 0 is the one commit point: until the header there names a
+//      whole journal (or, after phase two, is the new header), every opener
+//      reads the old state. (commit_phase_one)
+//  C2  A page whose home lies below the old end of data replaces a live page:
+//      before the commit point it is written only to the journal, after the
+//      data. A page whose home lies at or past the old end of data is written
+//      home at once, since nothing live is there. (commit_phase_one)
+//  C3  The journal ends with the image of the new header, which names the
+//      journal's own bounds; a journal without it is not a whole commit.
+//      (commit_phase_one, walk_journal)
+//  C4  The journal and the pages written home are flushed before offset 0
+//      changes, and offset 0 is flushed before a journaled page goes home.
+//      (commit_phase_one)
+//  C5  A commit point that cannot be written fails the commit and puts the
+//      old header back (a file never committed is cut to 0 bytes), so a
+//      commit answered as failed never turns up later. (commit_phase_one)
+//  C6  Phase two copies the journal home, then writes offset 0 without a
+//      journal and a higher change counter, flushing in between
+//      (commit_phase_two, write_back_header). When phase two fails nothing in
+//      memory is trusted: the next access replays the journal.
+//  C7  A pending journal found at an access is replayed when it is whole and
+//      passes the transaction check, otherwise discarded; a reader replays it
+//      in memory only and writes nothing, a writer copies it home under the
+//      writer byte. (resolve_journal, transaction_check)
+//  C8  A header torn in phase two whose first unit names a whole journal
+//      stands for that journal's header, which is then replayed.
+//      (torn_header_stand_in)
+//  C9  Cached pages are valid only while offset 0 holds exactly what this
+//      handle last saw there; anything else drops the cache. (read_header)
+//  C10 In shared and deny-write mode a commit holds the commit region, so no
+//      reader is inside an access while offset 0 changes. (commit_lock)
+//  C11 The file is cut back only when offset 0 names no journal and no other
+//      opener writes or reads; cutting never waits. (truncate)
 
 #include <algorithm>
 
@@ -11,9 +48,6 @@
 #include "platform/system_error_number.h"
 
 namespace brenvik::table {
-namespace {
-
-}  // namespace
 
 void TableFile::clear_transaction_marker() {
   const Bytes key{entry_kind::kTransactionMarker};

@@ -12,10 +12,10 @@
 #include <utility>
 
 #include "drivers/table/engine_fault.h"
+#include "runtime/error_codes.h"
 
 namespace brenvik::table {
 
-inline constexpr int kFileSystemError = 90;
 // The runtime's message text is cut to this many characters for the report.
 inline constexpr std::size_t kFileErrorTextLimit = 219;
 
@@ -40,7 +40,7 @@ struct FileErrorReport {
 FileErrorReport file_error_report(int status, std::string_view message_text = {});
 
 struct EngineOutcome {
-  int answer = 0;                        // 0, or kFileSystemError after a fault
+  int answer = 0;                        // 0, or runtime::kFileSystemError after a fault
   std::optional<FileErrorReport> fault;  // set after a fault
 };
 
@@ -52,7 +52,7 @@ EngineOutcome run_at_recovery_point(Operation&& operation, std::string_view mess
   try {
     return {std::forward<Operation>(operation)(), std::nullopt};
   } catch (const EngineFault& fault) {
-    return {kFileSystemError, file_error_report(fault.status(), message_text)};
+    return {runtime::kFileSystemError, file_error_report(fault.status(), message_text)};
   }
 }
 

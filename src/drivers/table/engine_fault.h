@@ -8,24 +8,9 @@
 #include <memory>
 #include <string>
 
-namespace brenvik::table {
+#include "drivers/table/engine_status.h"
 
-// Engine statuses raised by the file-format layer. The numbers are what a user
-// or a support log sees, so they never change.
-namespace status {
-inline constexpr int kLiteralCountTooLarge = 522;  // run-length literal segment runs past the body
-inline constexpr int kRepeatCountTooLarge = 530;   // run-length repeat runs past the body
-inline constexpr int kDuplicateKey = 706;          // equal keys, or keys out of ascending order
-inline constexpr int kEntryTooLong = 824;          // entry above the largest total length
-inline constexpr int kMissingLength = 985;         // first entry of a page without its lengths
-inline constexpr int kSerialExhausted = 1173;      // serial counter would reach 0xFE000000
-inline constexpr int kPageClassMismatch = 1477;    // page image size differs from its class
-inline constexpr int kPageParseLength = 1602;      // page bytes do not parse to their lengths
-inline constexpr int kPageTooLarge = 1678;         // page image above 59 blocks
-inline constexpr int kShortRead = 2172;            // fewer bytes than a whole image
-inline constexpr int kUnalignedRead = 2272;        // read not in whole 64-byte units
-inline constexpr int kUnalignedWrite = 2286;       // write not in whole 64-byte units
-}  // namespace status
+namespace brenvik::table {
 
 // A short English name of a status ("page parse length"); "engine fault" for
 // numbers this layer does not know.

@@ -69,6 +69,19 @@ const TreeEntry* EntryCursor::current() {
   return node_;
 }
 
+void EntryCursor::replace_current(PageEntry entry) {
+  if (page_ == nullptr || compare_keys(node_->key(), entry.key()) != 0) {
+    tree_->replace_entry(std::move(entry));
+    return;
+  }
+  if (tree_->store().in_read_state()) raise_engine_fault(status::kInsertInReadState, "replacement in read state");
+  BTree::require_fits(entry);
+  PageTree& page = *page_;
+  page.replace_bytes(std::move(entry));
+  tree_->store().mark_dirty(page);
+  tree_->split_page(page);
+}
+
 const TreeEntry* EntryCursor::next() {
   tree_->store().require_header(status::kCursorCurrentNoHeader);
   Bytes key;

@@ -40,6 +40,12 @@ class EntryCursor {
   // 1364 as BTree::insert_entry.
   void insert(PageEntry entry);
 
+  // Gives the entry the cursor stands on the bytes of `entry` (same key), as
+  // BTree::replace_entry does and with its checks, without searching for it
+  // while the cursor sits in its page; the cursor stays on it. Without that
+  // entry under the cursor it is BTree::replace_entry.
+  void replace_current(PageEntry entry);
+
   // CursorDelete: deletes the cursor's entry and moves onto the entry before
   // it (none before the first). Nothing without an entry. Refused in read
   // state (337 within a page, 1203 otherwise).

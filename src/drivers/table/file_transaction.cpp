@@ -13,6 +13,7 @@
 #include "drivers/table/table_file.h"
 #include "drivers/table/transaction_check.h"
 #include "platform/clock.h"
+#include "runtime/error_codes.h"
 
 namespace brenvik::table {
 namespace {
@@ -82,7 +83,7 @@ class ControlFile {
       return answer;
     }
     if (const int answer = file_.leave_read_state(); answer != 0) return answer;
-    return file_.read_header() == 0 ? 0 : kInvalidDataFile;
+    return file_.read_header() == 0 ? 0 : runtime::kInvalidDataFile;
   }
   // Inserts a number it does not hold yet, at least `wanted`, and commits.
   int insert_free_number(std::uint32_t wanted, std::uint32_t& number) {

@@ -18,13 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "drivers/table/engine_status.h"
+
 namespace brenvik::table {
 
 class TableFile;
-
-namespace status {
-inline constexpr int kTooManyControlFiles = 2183;  // a 101st distinct control file
-}  // namespace status
 
 inline constexpr std::size_t kMaxControlFiles = 100;
 

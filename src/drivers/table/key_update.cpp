@@ -48,14 +48,15 @@ int update_keys(drivers::DrvFCB& block, std::optional<ByteView> new_image, std::
     }
     int net = 0;
     if (fresh) {
-      if (!(key.attributes & drivers::kcb_attr::kDup) && tree.find_entry(fresh->key())) {
+      if (key.attributes & drivers::kcb_attr::kDup) {
+        tree.insert_entry(*fresh);
+      } else if (!tree.insert_entry_if_absent(*fresh)) {
         // Back to the old image for the keys already done; they cannot
         // collide, since they held these very values a moment ago.
         update_keys(block, old_image, new_image, record, defer_all, i);
         block.duplicate_key = &key;
         return kCreatesDuplicateKey;
       }
-      tree.insert_entry(*fresh);
       ++net;
     }
     if (stale) {
@@ -65,8 +66,14 @@ int update_keys(drivers::DrvFCB& block, std::optional<ByteView> new_image, std::
         --net;
       }
     }
-    if (net > 0) adjust_count(tree, state->table, number, 1, true);
-    if (net < 0) adjust_count(tree, state->table, number, 1, false);
+    if (net != 0) {
+      KeyState* k = key_state(key);
+      if (k != nullptr && k->attached() && k->count_cursor) {
+        adjust_count(*k->count_cursor, tree, state->table, number, 1, net > 0);
+      } else {
+        adjust_count(tree, state->table, number, 1, net > 0);
+      }
+    }
   }
   return 0;
 }

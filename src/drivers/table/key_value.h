@@ -15,7 +15,7 @@
 #include "drivers/base/driver_control_block.h"
 #include "drivers/table/byte_order.h"
 #include "drivers/table/page_entry.h"
-#include "drivers/table/record_status.h"
+#include "drivers/table/engine_status.h"
 #include "drivers/table/table_state.h"
 #include "runtime/collating_sequence.h"
 

@@ -19,14 +19,10 @@
 #include <functional>
 #include <string>
 
+#include "drivers/table/engine_status.h"
 #include "drivers/table/physical_file.h"
 
 namespace brenvik::table {
-
-namespace status {
-inline constexpr int kLockNumberWithKind = 2328;    // a record number given with a kind other than the writer byte
-inline constexpr int kUnlockNumberWithKind = 2352;  // the same on release
-}  // namespace status
 
 enum class LockKind { kWriterByte = 0, kReaderSlot = 1, kCommitRegion = 2 };
 

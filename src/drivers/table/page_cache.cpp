@@ -5,12 +5,11 @@
 
 namespace brenvik::table {
 
-PageCache::~PageCache() { clear(); }
-
-std::size_t PageCache::chain_of(PageNumber number) noexcept {
-  // Taken as the unsigned 32-bit block, so temporary numbers spread too.
-  return static_cast<std::uint32_t>(number) % kHashChains;
+std::size_t decoded_page_memory(const PageTree& tree) {
+  return sizeof(CachedPage) + sizeof(PageTree) + tree.size_estimate() + tree.count() * sizeof(TreeEntry);
 }
+
+PageCache::~PageCache() { clear(); }
 
 void PageCache::unlink(PageRingLink& link) noexcept {
   link.prev->next = link.next;
@@ -26,24 +25,17 @@ void PageCache::link_before(PageRingLink& head, PageRingLink& link) noexcept {
 }
 
 CachedPage* PageCache::find(PageNumber number) const {
-  const Chain& chain = chains_[chain_of(number)];
-  const std::size_t n = chain.numbers.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (chain.numbers[i] == number) return chain.pages[i].get();
-  }
-  return nullptr;
+  const auto it = pages_.find(number);
+  return it != pages_.end() ? it->second.get() : nullptr;
 }
 
 CachedPage& PageCache::add(PageNumber number) {
-  if (find(number) != nullptr) throw std::logic_error("page " + std::to_string(number) + " is cached already");
   auto page = std::make_unique<CachedPage>();
   page->number = number;
   page->created = clock_;
   CachedPage& ref = *page;
-  Chain& chain = chains_[chain_of(number)];
-  chain.numbers.reserve(chain.numbers.size() + 1);
-  chain.pages.push_back(std::move(page));
-  chain.numbers.push_back(number);
+  if (!pages_.try_emplace(number, std::move(page)).second)
+    throw std::logic_error("page " + std::to_string(number) + " is cached already");
   link_before(clean_ring_, ref);
   ++clean_count_;
   touch(ref);
@@ -63,22 +55,19 @@ void PageCache::mark_dirty(CachedPage& page) {
   if (page.dirty) return;
   unlink(page);
   --clean_count_;
+  clean_bytes_ -= page.charge;
   link_before(dirty_ring_, page);
   ++dirty_count_;
   page.dirty = true;
 }
 
 std::unique_ptr<CachedPage> PageCache::take(CachedPage& page) {
-  Chain& chain = chains_[chain_of(page.number)];
-  for (std::size_t i = 0; i < chain.pages.size(); ++i) {
-    if (chain.pages[i].get() == &page) {
-      std::unique_ptr<CachedPage> owned = std::move(chain.pages[i]);
-      chain.pages.erase(chain.pages.begin() + static_cast<std::ptrdiff_t>(i));
-      chain.numbers.erase(chain.numbers.begin() + static_cast<std::ptrdiff_t>(i));
-      return owned;
-    }
-  }
-  throw std::logic_error("page " + std::to_string(page.number) + " is not in this cache");
+  const auto it = pages_.find(page.number);
+  if (it == pages_.end() || it->second.get() != &page)
+    throw std::logic_error("page " + std::to_string(page.number) + " is not in this cache");
+  std::unique_ptr<CachedPage> owned = std::move(it->second);
+  pages_.erase(it);
+  return owned;
 }
 
 void PageCache::renumber(CachedPage& page, PageNumber to) {
@@ -87,10 +76,7 @@ void PageCache::renumber(CachedPage& page, PageNumber to) {
   std::unique_ptr<CachedPage> owned = take(page);
   owned->number = to;
   if (owned->tree) owned->tree->set_number(to);
-  Chain& chain = chains_[chain_of(to)];
-  chain.numbers.reserve(chain.numbers.size() + 1);
-  chain.pages.push_back(std::move(owned));
-  chain.numbers.push_back(to);
+  pages_.emplace(to, std::move(owned));
 }
 
 void PageCache::remove(CachedPage& page) {
@@ -100,29 +86,27 @@ void PageCache::remove(CachedPage& page) {
     --dirty_count_;
   } else {
     --clean_count_;
+    clean_bytes_ -= page.charge;
   }
 }
 
+void PageCache::charge(CachedPage& page, std::size_t bytes) noexcept {
+  if (!page.dirty) clean_bytes_ = clean_bytes_ - page.charge + bytes;
+  page.charge = bytes;
+}
+
 void PageCache::clear() {
-  for (Chain& chain : chains_) {
-    chain.pages.clear();
-    chain.numbers.clear();
-  }
+  pages_.clear();
   clean_ring_.prev = clean_ring_.next = &clean_ring_;
   dirty_ring_.prev = dirty_ring_.next = &dirty_ring_;
   clean_count_ = dirty_count_ = 0;
+  clean_bytes_ = 0;
 }
 
 std::size_t PageCache::trim() {
   std::size_t evicted = 0;
-  while (clean_count_ >= kTrimFloor) {
-    auto& oldest = static_cast<CachedPage&>(*clean_ring_.next);
-    if (clean_count_ < kTrimCeiling) {
-      const std::uint64_t idle = clock_ - oldest.last_use;
-      const std::uint64_t age = clock_ - oldest.created;
-      if (idle < 4 * (age / clean_count_)) break;
-    }
-    remove(oldest);
+  while (clean_bytes_ > budget_ && clean_count_ > 0) {
+    remove(static_cast<CachedPage&>(*clean_ring_.next));
     ++evicted;
   }
   return evicted;

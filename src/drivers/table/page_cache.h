@@ -1,16 +1,19 @@
 #pragma once
 // The pages of one table file that are in memory, found by page number
-// through 100 hash chains. Clean pages sit in a ring in least-recently-used
-// order and may be evicted; dirty pages sit in a second ring in the order they
-// became dirty and stay until the commit writes them (or the cache is
-// dropped). The cache never touches the disk: the owner loads, encodes and
-// writes pages, the cache only keeps and forgets them.
+// in a hash table. Clean pages sit in a ring in least-recently-used
+// order and are evicted once the memory they take passes a byte budget;
+// dirty pages sit in a second ring in the order they became dirty and stay
+// until the commit writes them (or the cache is dropped). The cache never
+// touches the disk: the owner loads, encodes and writes pages, the cache only
+// keeps and forgets them. How long a clean page stays is a matter of speed
+// only: whether it is still valid is decided by the owner, which drops the
+// whole cache when another opener has changed the file.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "drivers/table/page_image.h"
@@ -37,15 +40,17 @@ struct CachedPage : PageRingLink {
   std::uint64_t use_count = 0;
   // The encoded image between the two passes of a commit.
   std::optional<PageImage> pending_image;
+  // The memory the page takes, as its owner charged it (PageCache::charge).
+  std::size_t charge = 0;
 };
+
+// What a page decoded into `tree` takes in memory: its nodes, the bytes they
+// borrow and the bookkeeping around them.
+std::size_t decoded_page_memory(const PageTree& tree);
 
 class PageCache {
  public:
-  static constexpr std::size_t kHashChains = 100;
-  // Trimming stops once fewer than this many clean pages are left ...
-  static constexpr std::size_t kTrimFloor = 20;
-  // ... and always evicts at or above this many.
-  static constexpr std::size_t kTrimCeiling = 100;
+  static constexpr std::size_t kDefaultBudget = std::size_t{64} << 20;
 
   PageCache() = default;
   ~PageCache();
@@ -69,10 +74,15 @@ class PageCache {
   // Forgets every page (uncommitted changes are lost).
   void clear();
 
-  // Evicts least recently used clean pages: while there are kTrimFloor or more,
-  // the oldest goes unless there are fewer than kTrimCeiling and it was used
-  // recently, i.e. its idle time is below 4 x (its age / clean pages).
-  // Answers how many pages went.
+  // Sets what the page takes in memory; counts against the budget while the
+  // page is clean.
+  void charge(CachedPage& page, std::size_t bytes) noexcept;
+  // The most memory clean pages may take; trim() evicts down to it.
+  void set_budget(std::size_t bytes) noexcept { budget_ = bytes; }
+  std::size_t budget() const noexcept { return budget_; }
+
+  // Evicts least recently used clean pages while the clean pages take more
+  // than the budget. Answers how many pages went.
   std::size_t trim();
 
   // Walks the dirty ring in order; a page that becomes dirty during the walk
@@ -87,27 +97,24 @@ class PageCache {
 
   std::size_t clean_count() const noexcept { return clean_count_; }
   std::size_t dirty_count() const noexcept { return dirty_count_; }
+  std::size_t clean_bytes() const noexcept { return clean_bytes_; }
   std::size_t size() const noexcept { return clean_count_ + dirty_count_; }
   std::uint64_t clock() const noexcept { return clock_; }
 
  private:
-  // A chain keeps its pages' numbers beside the pages, so that a look-up
-  // scans one small array instead of visiting every page: a long transaction
-  // holds thousands of dirty pages in the 100 chains.
-  struct Chain {
-    std::vector<PageNumber> numbers;
-    std::vector<std::unique_ptr<CachedPage>> pages;
-  };
-  static std::size_t chain_of(PageNumber number) noexcept;
   static void unlink(PageRingLink& link) noexcept;
   static void link_before(PageRingLink& head, PageRingLink& link) noexcept;
   std::unique_ptr<CachedPage> take(CachedPage& page);
 
-  std::array<Chain, kHashChains> chains_;
+  // A long transaction holds tens of thousands of dirty pages, and a large
+  // budget as many clean ones: the table grows with them.
+  std::unordered_map<PageNumber, std::unique_ptr<CachedPage>> pages_;
   PageRingLink clean_ring_;
   PageRingLink dirty_ring_;
   std::size_t clean_count_ = 0;
   std::size_t dirty_count_ = 0;
+  std::size_t clean_bytes_ = 0;
+  std::size_t budget_ = kDefaultBudget;
   std::uint64_t clock_ = 0;
 };
 

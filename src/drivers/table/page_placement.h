@@ -20,15 +20,10 @@
 #include <span>
 #include <vector>
 
+#include "drivers/table/engine_status.h"
 #include "drivers/table/file_header.h"
 
 namespace brenvik::table {
-
-namespace status {
-inline constexpr int kBlockOutsideRegions = 1735;  // a block that no region holds, or not a page's first block
-inline constexpr int kRoomAboveTooLarge = 1781;    // room above region k asked for more than k blocks
-inline constexpr int kFileSpaceExhausted = 1782;   // a region would end past the addressable blocks
-}  // namespace status
 
 struct PageMove {
   std::int64_t from = 0;

@@ -36,6 +36,13 @@ class PageStore {
   // statuses on read or format failures.
   virtual PageTree& load_page(PageNumber page) = 0;
 
+  // The page if it is in memory now (counted as a use), else null: it never
+  // reads, decodes or evicts. A store without a cache of its own answers null.
+  virtual PageTree* cached_page(PageNumber page) {
+    (void)page;
+    return nullptr;
+  }
+
   // MarkPageDirty: the page (one this store answered) joins the changes of the
   // next commit and stays cached until then; sets the file's dirty flag.
   // Nothing when it is already dirty.

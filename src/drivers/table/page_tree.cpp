@@ -123,6 +123,22 @@ TablePage PageTree::to_table_page() const {
   return page;
 }
 
+TablePage PageTree::borrowed_table_page() const {
+  TablePage page;
+  page.level = level_;
+  page.size_estimate = static_cast<std::uint32_t>(size_estimate_);
+  const std::size_t n = count();
+  // Reserved in full: growing would move the entries, and a moved entry
+  // copies what it borrowed.
+  page.entries.reserve(n);
+  if (!is_leaf()) page.children.reserve(n);
+  for (const TreeEntry* e = first(); e; e = e->next()) {
+    page.entries.emplace_back().borrow(e->entry().bytes(), e->entry().key_length());
+    if (!is_leaf()) page.children.push_back(e->child() >= 0 ? static_cast<std::uint32_t>(e->child()) : 0);
+  }
+  return page;
+}
+
 std::vector<PageNumber> PageTree::child_numbers() const {
   std::vector<PageNumber> out;
   if (is_leaf()) return out;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "drivers/table/engine_status.h"
 #include "drivers/table/page_entry.h"
 #include "drivers/table/page_image.h"
 
@@ -19,11 +20,6 @@ namespace brenvik::table {
 
 // A block number, or a negative temporary number for a page without a place.
 using PageNumber = std::int64_t;
-
-namespace status {
-inline constexpr int kEntryNotInTree = 300;     // an entry's parent links do not lead to its page's root
-inline constexpr int kEntryNotFound = 780;      // in-page removal of a key the page does not hold
-}  // namespace status
 
 class EntryCursor;
 
@@ -96,6 +92,9 @@ class PageTree {
   // For writing: entries in order; children as blocks (a temporary number is
   // written as 0 until the child has its place, see child_numbers).
   TablePage to_table_page() const;
+  // The same with entries that borrow this tree's bytes, so nothing is copied:
+  // for encoding at once, and never kept past a change to the tree.
+  TablePage borrowed_table_page() const;
   std::vector<PageNumber> child_numbers() const;
 
   TreeEntry* first() const;

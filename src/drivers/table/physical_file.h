@@ -13,15 +13,11 @@
 #include <span>
 #include <string>
 
+#include "drivers/table/engine_status.h"
 #include "drivers/table/unit_cipher.h"
 #include "platform/file_port.h"
 
 namespace brenvik::table {
-
-namespace status {
-inline constexpr int kReadFailed = 2277;  // the system refused a read
-inline constexpr int kSeekFailed = 2341;  // the offset cannot be reached
-}  // namespace status
 
 // Reader slots for byte-range locks run 0 .. kLockSlotCount - 1.
 inline constexpr std::uint32_t kLockSlotCount = 1023;

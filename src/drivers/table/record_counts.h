@@ -12,7 +12,8 @@
 #include <cstdint>
 
 #include "drivers/table/btree.h"
-#include "drivers/table/record_status.h"
+#include "drivers/table/entry_cursor.h"
+#include "drivers/table/engine_status.h"
 
 namespace brenvik::table {
 
@@ -26,6 +27,13 @@ bool has_count_entry(BTree& tree, std::uint32_t table, std::uint8_t index);
 // goes below 0 or above 0xFFFFFFFF: a change that would leave that range is
 // status::kCountOutOfRange (the stored count no longer matches the entries).
 std::uint32_t adjust_count(BTree& tree, std::uint32_t table, std::uint8_t index, std::uint32_t n, bool add);
+
+// The same through a cursor kept on that count entry (a table's or key's
+// count cursor): while the entry's page stays in memory, as through a whole
+// transaction, it is neither searched for nor found again. A cursor that
+// lost the entry is set on it again and the count found through `tree`.
+std::uint32_t adjust_count(EntryCursor& cursor, BTree& tree, std::uint32_t table, std::uint8_t index,
+                           std::uint32_t n, bool add);
 
 // Creates the count entry when missing (count 0, marker 0). With `lower`, r
 // becomes the smaller of r and the stored marker, 0 counting as infinite (so

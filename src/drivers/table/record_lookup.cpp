@@ -1,6 +1,7 @@
 #include "drivers/table/record_lookup.h"
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 #include "drivers/table/entry_keys.h"
@@ -31,11 +32,29 @@ TableState& state_of(drivers::DrvFCB& block) {
   return *state;
 }
 
+// record_key's bytes (table number, kind, record number) on the stack: every
+// read of a record comes here.
+using RecordKeyBytes = std::array<std::uint8_t, kTableNumberSize + 5>;
+RecordKeyBytes record_key_bytes(std::uint32_t table, std::uint32_t record) {
+  if ((table >> 24) >= entry_kind::kTableName) record_key(table, record);  // refuses it as record_key does
+  RecordKeyBytes key;
+  store_be32(key, 0, table);
+  key[kTableNumberSize] = entry_kind::kRecord;
+  store_be32(key, kTableNumberSize + 1, record);
+  return key;
+}
+
 }  // namespace
 
+const TreeEntry* find_live_record_entry(BTree& tree, std::uint32_t table, std::uint32_t record) {
+  const RecordKeyBytes key = record_key_bytes(table, record);
+  return tree.find_entry(ByteView(key));
+}
+
 std::optional<PageEntry> find_record_entry(BTree& tree, std::uint32_t table, std::uint32_t record, int dir) {
-  const Bytes key = record_key(table, record);
-  const Bytes prefix = kind_prefix(table, entry_kind::kRecord);
+  const RecordKeyBytes key_bytes = record_key_bytes(table, record);
+  const ByteView key(key_bytes);
+  const ByteView prefix = key.first(kTableNumberSize + 1);
   switch (dir) {
     case direction::kExact:
       return accept(tree.find_entry(key), prefix);

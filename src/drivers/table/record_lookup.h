@@ -22,6 +22,9 @@ inline constexpr int kExact = 2;
 
 // The record entry of `record` (exact), or the table's next or previous one.
 std::optional<PageEntry> find_record_entry(BTree& tree, std::uint32_t table, std::uint32_t record, int direction);
+// The record entry of `record` where it lies in its page, or null: valid
+// until the next page is loaded, so the caller copies what it needs first.
+const TreeEntry* find_live_record_entry(BTree& tree, std::uint32_t table, std::uint32_t record);
 // The first entry of the table whose kind byte is `kind`, or with `last` the
 // last one.
 std::optional<PageEntry> find_first_of_kind(BTree& tree, std::uint32_t table, std::uint8_t kind, bool last);

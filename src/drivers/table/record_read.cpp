@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "drivers/table/after_operation.h"
 #include "drivers/table/engine_fault.h"
@@ -11,7 +12,7 @@
 #include "drivers/table/key_value.h"
 #include "drivers/table/memo_storage.h"
 #include "drivers/table/record_lookup.h"
-#include "drivers/table/record_status.h"
+#include "drivers/table/engine_status.h"
 #include "drivers/table/record_text.h"
 
 namespace brenvik::table {
@@ -106,8 +107,10 @@ int load_record(drivers::DrvFCB& block, const PageEntry& entry) {
   TableState& state = state_of(block);
   release_record(state);
   const std::uint32_t record = candidate_record(entry);
-  auto stored = find_record_entry(state.tree(), state.table, record, direction::kExact);
-  if (!stored) return kRecordNotFound;
+  // The entry where it lies: nothing below loads a page before its bytes are
+  // copied into the record.
+  const TreeEntry* stored = find_live_record_entry(state.tree(), state.table, record);
+  if (stored == nullptr) return kRecordNotFound;
   require_image_length(block, stored->data(), record);
   if (state.flags & table_flag::kHoldRequested) {
     if (state.file->take_lock(record) != 0) {
@@ -182,7 +185,7 @@ int read_next_record(drivers::DrvFCB& block, int action, int dir) {
                                                         : stored_image(block, state, record);
       state.position = make_key_entry(state, order_key(block), ByteView(image), record);
     } else {
-      state.position = is_record_entry(*candidate) ? candidate->key_only() : *candidate;
+      state.position = is_record_entry(*candidate) ? candidate->key_only() : std::move(*candidate);
     }
     state.position_mode = mode_after(original);
     if (action == read_action::kRead) read_memos_after_load(block);

@@ -9,7 +9,7 @@
 #include <span>
 
 #include "drivers/base/driver_control_block.h"
-#include "drivers/table/record_status.h"
+#include "drivers/table/engine_status.h"
 
 namespace brenvik::table {
 

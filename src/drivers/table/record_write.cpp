@@ -15,7 +15,7 @@
 #include "drivers/table/record_hold.h"
 #include "drivers/table/record_lookup.h"
 #include "drivers/table/record_read.h"
-#include "drivers/table/record_status.h"
+#include "drivers/table/engine_status.h"
 #include "drivers/table/record_step_hook.h"
 #include "drivers/table/record_text.h"
 
@@ -150,7 +150,7 @@ int add_record(drivers::DrvFCB& block, bool defer_keys) {
     state.add_cursor->insert(record_entry_of(block, state, record));
     state.current_record = record;
     record_step("add.record");
-    adjust_count(state.tree(), state.table, kRecordsCountIndex, 1, true);
+    adjust_count(*state.count_cursor, state.tree(), state.table, kRecordsCountIndex, 1, true);
     record_step("add.count");
     write_new_memos(block, record);
     record_step("add.memos");
@@ -172,7 +172,7 @@ int delete_record(drivers::DrvFCB& block) {
       record_step("delete.record");
       update_keys(block, std::nullopt, ByteView(state.saved_image), record, false, block.keys.size());
       record_step("delete.keys");
-      adjust_count(state.tree(), state.table, kRecordsCountIndex, 1, false);
+      adjust_count(*state.count_cursor, state.tree(), state.table, kRecordsCountIndex, 1, false);
       record_step("delete.count");
       sync_memos(block, record, memo_sync::kDelete);
       record_step("delete.memos");

@@ -13,13 +13,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "drivers/table/engine_status.h"
 #include "drivers/table/table_file.h"
 
 namespace brenvik::table {
-
-namespace status {
-inline constexpr int kUnknownTableEntry = 2422;  // an entry of a table being copied has no known shape
-}  // namespace status
 
 enum class TableCopyKind { copy, rename };
 

@@ -9,11 +9,9 @@
 #include "drivers/table/open_mode.h"
 #include "drivers/table/page_image.h"
 #include "drivers/table/table_file_io.h"
+#include "runtime/error_codes.h"
 
 namespace brenvik::table {
-namespace {
-
-}  // namespace
 
 TableFile::TableFile() : physical_(std::make_unique<PhysicalFile>()) {}
 
@@ -45,7 +43,7 @@ int TableFile::open(const std::string& name, int mode) {
   if (read_header() != 0) {
     physical_->close();
     physical_ = std::make_unique<PhysicalFile>();
-    return kInvalidDataFile;
+    return runtime::kInvalidDataFile;  // the header is damaged
   }
   // The open's access ends here: an opener between operations holds no
   // access byte (the next access reads the header again, cheaply while the
@@ -162,6 +160,7 @@ CachedPage& TableFile::load_uncached(PageNumber number, int size_class) {
   auto tree = std::make_unique<PageTree>(number, decoded);
   CachedPage& page = cache_.add(number);
   page.tree = std::move(tree);
+  cache_.charge(page, decoded_page_memory(*page.tree));
   return page;
 }
 
@@ -176,6 +175,7 @@ PageTree& TableFile::load_page(PageNumber number) {
     tree->insert(PageEntry{});  // the LowEntry
     CachedPage& page = cache_.add(number);
     page.tree = std::move(tree);
+    cache_.charge(page, decoded_page_memory(*page.tree));
     // Only a change makes the empty root worth writing: a reader of a file
     // never committed must leave it as it is.
     if (!read_state_) mark_dirty(page);
@@ -191,6 +191,13 @@ PageTree& TableFile::load_page(PageNumber number) {
                            std::to_string(size_class));
   }
   return *load_uncached(number, size_class).tree;
+}
+
+PageTree* TableFile::cached_page(PageNumber number) {
+  CachedPage* page = cache_.find(number);
+  if (page == nullptr || !page->tree) return nullptr;
+  cache_.touch(*page);
+  return page->tree.get();
 }
 
 PageNumber TableFile::root_page() {
@@ -302,7 +309,7 @@ void TableFile::set_journal_copy(std::uint32_t home_offset, std::uint64_t journa
 PageImage TableFile::encode(const CachedPage& page) const {
   // Children without a place yet are written as 0 here and filled in by the
   // write pass, once every page has its place.
-  return encode_page(page.tree->to_table_page(), page.number < 0 ? 0 : static_cast<std::uint32_t>(page.number));
+  return encode_page(page.tree->borrowed_table_page(), page.number < 0 ? 0 : static_cast<std::uint32_t>(page.number));
 }
 
 void TableFile::place_dirty_pages() {

@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 
+#include "drivers/table/engine_status.h"
 #include "drivers/table/file_header.h"
 #include "drivers/table/lock_regions.h"
 #include "drivers/table/page_cache.h"
@@ -32,19 +33,6 @@
 #include "drivers/table/physical_file.h"
 
 namespace brenvik::table {
-
-namespace status {
-inline constexpr int kHeaderUnreadable = 1013;          // the header cannot be read when the root is needed
-inline constexpr int kHeaderUnreadableForCut = 1143;    // the header cannot be read before truncation
-inline constexpr int kMisdirectedPage = 1478;           // a page image names another home than its block
-inline constexpr int kMovedPageEmpty = 1891;            // a page to move has no entries to find its parent by
-inline constexpr int kMovedPageParentMissing = 1894;    // a moved page's separator is not in the tree
-inline constexpr int kWriteInReadState = 1163;          // a change was begun in read state
-inline constexpr int kHeaderUnreadableForWrite = 1164;  // the header cannot be read to begin a change
-}  // namespace status
-
-// The open's answer for a file whose header is damaged.
-inline constexpr int kInvalidDataFile = 36;
 
 class TableFile final : public PageStore {
  public:
@@ -147,6 +135,7 @@ class TableFile final : public PageStore {
   PageNumber root_page() override;
   PageTree& load_page(PageNumber page) override;
   // std::logic_error for a page this file did not answer.
+  PageTree* cached_page(PageNumber number) override;
   void mark_dirty(PageTree& page) override;
   PageTree& new_page(std::uint8_t level) override;
   void free_page(PageNumber page) override;
@@ -160,6 +149,10 @@ class TableFile final : public PageStore {
   // no separator leads to it.
   void move_page(PageNumber from, PageNumber to);
   void trim_cache();
+  // The most memory this file's clean pages may take (PageCache::kDefaultBudget
+  // until set). Only speed depends on it.
+  void set_cache_budget(std::size_t bytes) noexcept { cache_.set_budget(bytes); }
+  std::size_t cache_budget() const noexcept { return cache_.budget(); }
   // Every cached page goes, dirty or not, and the journal map with them.
   void drop_cache();
 
@@ -241,7 +234,6 @@ class TableFile final : public PageStore {
   void prepare_image(CachedPage& page);
   void write_at(std::uint64_t offset, Bytes& bytes);
   void write_header_at(std::uint64_t offset, const TableFileHeader& header);
-  void drop_commit_pages();
   void clear_transaction_marker();
   bool only_implicit_root() const;
   void forget_header();

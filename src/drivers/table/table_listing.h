@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "drivers/table/engine_status.h"
 #include "drivers/table/table_file.h"
 
 namespace brenvik::table {
@@ -17,9 +18,5 @@ std::optional<std::string> next_table_name(TableFile& file, std::optional<std::s
 // of that name (compared in upper case). A name entry whose data is not a
 // table number raises status::kBadTableNameEntry.
 std::optional<std::uint32_t> find_table_number(TableFile& file, std::string_view table);
-
-namespace status {
-inline constexpr int kBadTableNameEntry = 2420;  // a table name entry without a 4-byte table number
-}  // namespace status
 
 }  // namespace brenvik::table

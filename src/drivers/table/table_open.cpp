@@ -151,6 +151,7 @@ int open_table(drivers::DrvFCB& block, int mode, bool drop, drivers::TableOption
     return opened.answer;
   }
   TableFile& file = *opened.file;
+  file.set_cache_budget(options.page_cache_bytes);
   try {
     if (changing) {
       if (const int rc = file.leave_read_state(); rc != 0) {

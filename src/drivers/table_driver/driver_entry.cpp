@@ -1,3 +1,30 @@
+// The entry runs these steps; the code below names them by number.
+//    1  QUERY_VIEW answers 0 at once.
+//    2  The driver-wide locks (STARTRAN's write hold outlives the call).
+//    3  (Nothing here: the engine's error trap is a C++ exception frame per
+//       call, so a handler that calls back into the entry has its own.)
+//    4  The control block's link is read.
+//    5  A block marked destroy-on-next-call is destroyed first.
+//    6  The operation's strings are popped.
+//    7  A block is attached when there is none.
+//    8  Timing starts when the block is traced.
+//    9  A key operation's key block is taken from its first argument.
+//   10  Without a block: on to step 15.
+//   11  After RESTORESTATE, NEXT, PREVIOUS and SKIP resume where it left off.
+//   12  The damage gate.
+//   13  The state rule.
+//   14  The names are read afresh for a file that is not open.
+//   15  The engine's error trap is armed ...
+//   16  ... and the handler runs under it.
+//   17  The trace line.
+//   18  The table layer's end of operation.
+//   19  (Nothing here either, for the same reason; the entry frame releases
+//       the popped strings.)
+//   20  The state update.
+//   21  The result string.
+//   22  The bookkeeping of the block.
+//   23  The error is posted.
+
 #include "drivers/table_driver/driver_entry.h"
 
 #include <array>
@@ -15,7 +42,7 @@
 #include "drivers/base/trace.h"
 #include "drivers/table/engine_error_exit.h"
 #include "drivers/table/engine_fault.h"
-#include "drivers/table/record_status.h"
+#include "drivers/table/engine_status.h"
 #include "drivers/table_driver/driver_hooks.h"
 #include "drivers/table_driver/driver_locks.h"
 #include "drivers/table_driver/driver_operation.h"

@@ -62,6 +62,17 @@ int close_open_table(Operation& op) {
   return table::close_table(*op.block);
 }
 
+// CREATE and a creating open replace the named table (a create-always open
+// cuts the whole file), so neither may run under another opener, whose
+// records were already answered as saved: the same probe as REMOVE's.
+int refuse_if_held(const Operation& op) {
+  const table::TableState* table = op.table();
+  if (table != nullptr && table->attached()) return 0;  // the open answers 52
+  const table::ParsedTableName name = table::parse_table_name(op.block->file_name.value_or(std::string()));
+  if (name.error != 0) return 0;  // the open answers the name's error
+  return held_by_another_opener(name.file) ? runtime::kAccessDenied : 0;
+}
+
 }  // namespace
 
 int open(Operation& op) {
@@ -72,6 +83,11 @@ int open(Operation& op) {
   const bool create_missing = (requested & runtime::kOpenCreateWhenMissing) != 0;
   if (create_missing && (block.attributes & drivers::fcb_attr::kCreate) == 0) return runtime::kNoCreateAttribute;
   const std::int32_t mode = requested & ~runtime::kOpenCreateWhenMissing;
+  // An open that creates replaces the table: never under another opener. One
+  // that creates only when missing opens an existing table as it stands.
+  if (!create_missing && (mode & table::kCreateTableFlag) != 0) {
+    if (int rc = refuse_if_held(op)) return rc;
+  }
   const int engine_mode = create_missing ? (mode | table::kCreateTableFlag | table::kKeepExistingFlag) : mode;
   if (int rc = table::open_table(block, engine_mode, false, op.state->options)) return rc;
   block.access_mode = static_cast<std::uint32_t>(mode);
@@ -98,6 +114,7 @@ int destroy(Operation& op) { return close(op); }
 int create(Operation& op) {
   if ((op.block->attributes & drivers::fcb_attr::kCreate) == 0) return runtime::kNoCreateAttribute;
   if (!op.block->file_name || op.block->file_name->empty()) return runtime::kInvalidFilename;
+  if (int rc = refuse_if_held(op)) return rc;
   if (int rc = table::open_table(*op.block, table::kCreateTableMode, true, op.state->options)) return rc;
   return table::close_table(*op.block);
 }

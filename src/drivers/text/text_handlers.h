@@ -2,6 +2,7 @@
 // The handlers of the text driver, one per operation, as the handler tables
 // (text_handler_table.cpp) list them.
 
+#include "drivers/flatfile/flat_file_frame_handlers.h"
 #include "drivers/text/text_operation.h"
 
 namespace brenvik::text {
@@ -31,13 +32,14 @@ int send(Operation& op);           // SEND
 int get_property(Operation& op);   // GET_PROPERTY
 }  // namespace files
 
+// Answered without the file: the flat-file drivers' shared set.
 namespace frame {
-int nothing(Operation& op);       // STARTRAN, ENDTRAN, INVIEW, ENDVIEW, 108
-int clear(Operation& op);         // CLEAR
-int query_key(Operation& op);     // QUERY_KEY
-int key_property(Operation& op);  // SETPROPERTYkey, GETPROPERTYkey
-int destroy(Operation& op);       // DESTROY
-int describe(Operation& op);      // 107
+inline constexpr auto nothing = &flatfile::frame::nothing<Operation>;
+inline constexpr auto clear = &flatfile::frame::clear<Operation>;
+inline constexpr auto query_key = &flatfile::frame::query_key<Operation>;
+inline constexpr auto key_property = &flatfile::frame::key_property<Operation>;
+inline constexpr auto destroy = &flatfile::frame::destroy<Operation>;
+inline constexpr auto describe = &flatfile::frame::describe<Operation>;
 }  // namespace frame
 
 }  // namespace brenvik::text

@@ -109,7 +109,7 @@ class OptionDriver {
     const EntryOutcome outcome = run_entry_frame(
         opcode, file, args, steps, [this](EntryCall&, const std::exception* fault) {
           faults.emplace_back(fault != nullptr ? fault->what() : "?");
-          return kFileSystemFault;
+          return runtime::kFileSystemError;
         });
     if (outcome.error != 0 && outcome.error != -1) {
       runtime::ErrorState& errors = runtime::current_thread_context().errors();

@@ -48,6 +48,7 @@ TEST_F(TableOptions, AFreshBlockAnswersTheDefaults) {
   const std::vector<Case> cases = {
       {"FULLBUILD", "OFF"},
       {"DecimalCheck", "ON"},
+      {"PageCacheBytes", "67108864"},
       {"ForceKey", "FALSE"},
       {"ForceHash", "FALSE"},
       {"Provider", "Microsoft Enhanced Cryptographic Provider v1.0"},
@@ -122,6 +123,9 @@ TEST_F(TableOptions, SetsChangeWhatTheOptionAnswers) {
       {"Container=box 1", "Container", "box 1"},
       {"Container=", "Container", ""},
       {"TCF=/data/BQT.TCF", "TCF", "/data/BQT.TCF"},
+      {"PageCacheBytes=1048576", "pagecachebytes", "1048576"},
+      {"PageCacheBytes=1M", "PageCacheBytes", "1048576", 78},  // refused, kept
+      {"PageCacheBytes=0", "PageCacheBytes", "0"},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.send);

@@ -15,6 +15,7 @@
 #include "runtime/file_statements.h"
 #include "runtime/thread_context.h"
 #include "support/temp_dir.h"
+#include "support/thread_errors.h"
 
 extern "C" std::int32_t DOS(std::int32_t opcode, brenvik::runtime::FileControlBlock* file,
                             const brenvik::runtime::ArgumentSlot* args);
@@ -95,7 +96,7 @@ class BinaryFile {
   runtime::FileControlBlock fcb_;
 };
 
-inline int error_code() { return runtime::current_thread_context().errors().error_code(); }
+using brenvik::testing::error_code;
 
 inline Bytes read_bytes(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");

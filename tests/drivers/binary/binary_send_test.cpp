@@ -1,6 +1,7 @@
 // SEND: the driver's commands and its two options, and the properties that
 // publish what the driver offers.
 
+#include <array>
 #include <vector>
 
 #include "binary_file_fixture.h"
@@ -45,6 +46,37 @@ TEST_F(BinaryDriverTest, OptionsAnswerTheirValueBeforeTheChange) {
   file_get_pointer(f.fcb(), 1);
   EXPECT_EQ(error_code(), 0);
   EXPECT_EQ(file_bytes(f.fcb()), 100);
+}
+
+// The flat-file drivers keep the entry's string protocol as every driver
+// does: an operation whose strings are not on the value stack answers 78
+// and runs nothing, and one that answers a string still pushes exactly one.
+TEST_F(BinaryDriverTest, AnOperationWithoutItsStringsAnswers78AndPushesItsOneResult) {
+  write_bytes(file("bare"), pattern(100));
+  BinaryFile f(file("bare"), Layout{20, 0});
+  ASSERT_EQ(file_open(f.fcb(), kReadWriteDenyNone), 0);
+  ValueStack& stack = current_thread_context().values();
+  stack.clear();
+  const std::array<ArgumentSlot, 4> none{};
+  struct Case {
+    const char* name;
+    std::int32_t opcode;
+    std::size_t pushed;
+  };
+  const std::vector<Case> cases = {{"SEND", 60, 1}, {"GET_PROPERTY", 72, 1}, {"SET_PROPERTY", 71, 0},
+                                   {"RESETfile", 63, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    current_thread_context().errors().clear_error();
+    f.fcb().driver_entry(c.opcode, &f.fcb(), none.data());
+    EXPECT_EQ(error_code(), kInvalidNumberOfParameters);
+    EXPECT_EQ(stack.depth(), c.pushed);
+    stack.clear();
+  }
+  // Nothing was changed: the file reads on.
+  current_thread_context().errors().clear_error();
+  EXPECT_EQ(file_bytes(f.fcb()), 100);
+  EXPECT_EQ(error_code(), 0);
 }
 
 TEST_F(BinaryDriverTest, DriverStringOptionsApplyAtOpen) {

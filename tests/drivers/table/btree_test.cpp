@@ -290,6 +290,36 @@ TEST(BTree, ChangesInReadStateAreRefusedUnchanged) {
   EXPECT_EQ(tree.find_entry(record_key(9, 2)), nullptr);
 }
 
+// insert_entry_if_absent looks before it checks: a key that is there answers
+// false with nothing changed and nothing raised, even in read state or for
+// an entry too large to fit; an absent key is inserted with insert_entry's
+// checks, and the tree stays sound through splits.
+TEST(BTree, InsertIfAbsentLooksFirstThenChecksAndInserts) {
+  MemoryPageStore store;
+  BTree tree(store);
+  for (std::uint32_t n = 1; n <= 120; n += 2) ASSERT_TRUE(tree.insert_entry_if_absent(record(n, 200)));
+  for (std::uint32_t n = 2; n <= 120; n += 2) ASSERT_TRUE(tree.insert_entry_if_absent(record(n, 200)));
+  EXPECT_EQ(check_tree(store).problems, "");
+  EXPECT_EQ(check_tree(store).entries.size(), 121u);  // the LowEntry and 120 records
+  ASSERT_GT(store.page(store.root_page()).level(), 0) << "the pages split on the way";
+
+  EXPECT_FALSE(tree.insert_entry_if_absent(record(7, 30)));
+  EXPECT_EQ(tree.find_entry(record_key(9, 7))->data().size(), 200u) << "the stored entry is kept";
+  EXPECT_FALSE(tree.insert_entry_if_absent(record(8, kLargestFittingEntry + 1 - 9))) << "present: no size check";
+  EXPECT_EQ(fault_status([&] { tree.insert_entry_if_absent(record(500, kLargestFittingEntry + 1 - 9)); }),
+            status::kSplitTooFewEntries);
+  EXPECT_EQ(tree.find_entry(record_key(9, 500)), nullptr);
+
+  store.commit();
+  store.read_state = true;
+  EXPECT_FALSE(tree.insert_entry_if_absent(record(3, 5)));
+  EXPECT_EQ(fault_status([&] { tree.insert_entry_if_absent(record(501, 5)); }), status::kInsertInReadState);
+  EXPECT_FALSE(store.file_dirty);
+  store.read_state = false;
+  EXPECT_EQ(tree.find_entry(record_key(9, 501)), nullptr);
+  EXPECT_EQ(check_tree(store).problems, "");
+}
+
 TEST(BTree, SearchesNeverAnswerTheLowEntry) {
   MemoryPageStore store;
   BTree tree(store);

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -44,7 +43,8 @@ std::vector<PageEntry> entries_of(const PageTree& page) {
 
 TEST(DecodedPageLifetime, DecodedEntriesBorrowAndEveryCopyOwns) {
   std::vector<PageEntry> originals;
-  std::optional<TablePage> page = decoded_leaf(40, &originals);
+  // On the heap, so the page can be freed while what was taken from it lives on.
+  auto page = std::make_unique<TablePage>(decoded_leaf(40, &originals));
   ASSERT_EQ(page->entries.size(), originals.size());
   for (const PageEntry& e : page->entries) EXPECT_TRUE(e.borrowed());
 

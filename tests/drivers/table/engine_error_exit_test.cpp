@@ -51,7 +51,7 @@ TEST(EngineErrorExit, TheRecoveryPointAnswersFileSystemErrorForAFault) {
   EXPECT_FALSE(fine.fault);
 
   const EngineOutcome faulted = run_at_recovery_point([]() -> int { raise_engine_fault(1602, "bad page"); });
-  EXPECT_EQ(faulted.answer, kFileSystemError);
+  EXPECT_EQ(faulted.answer, runtime::kFileSystemError);
   ASSERT_TRUE(faulted.fault);
   EXPECT_EQ(faulted.fault->status, 1602);
 

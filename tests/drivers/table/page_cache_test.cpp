@@ -26,10 +26,9 @@ void fill(PageCache& cache, int count, int rounds, PageNumber idle = -1) {
   }
 }
 
-TEST(PageCache, FindsPagesAcrossChainsAndRenumbers) {
+TEST(PageCache, FindsPagesByNumberAndRenumbers) {
   PageCache cache;
-  // 3, 103 and the temporary -97 share a chain (as unsigned 32-bit numbers
-  // modulo 100, -97 is 4294967199 % 100 = 99: a different one).
+  // Block numbers and temporary (negative) numbers alike.
   for (PageNumber n : {3, 103, 203, -97, -1}) cache.add(n);
   for (PageNumber n : {3, 103, 203, -97, -1}) ASSERT_NE(cache.find(n), nullptr) << n;
   EXPECT_EQ(cache.find(303), nullptr);
@@ -81,51 +80,67 @@ TEST(PageCache, RingsKeepUseOrderAndDirtyOrder) {
   EXPECT_EQ(cache.first_dirty(), nullptr);
 }
 
-TEST(PageCache, TrimFollowsTheIdleRuleBetweenFloorAndCeiling) {
+// Pages 0 .. count-1, each charged `bytes`, added in order (so page 0 is the
+// least recently used).
+void fill_charged(PageCache& cache, int count, std::size_t bytes) {
+  for (int i = 0; i < count; ++i) cache.charge(cache.add(i), bytes);
+}
+
+TEST(PageCache, TrimEvictsLeastRecentlyUsedCleanPagesDownToTheBudget) {
   struct Case {
     const char* what;
+    std::size_t budget;
     int pages;
-    int rounds;
-    PageNumber idle;      // a page never touched after it was added
-    std::size_t left;     // clean pages after trimming
-    bool idle_evicted;
+    std::vector<PageNumber> touched;  // after adding, in this order
+    std::vector<PageNumber> left;     // clean pages after trimming, LRU first
   };
   const std::vector<Case> cases{
-      // Below the floor nothing goes, however idle.
-      {"19 pages", 19, 50, 0, 19, false},
-      // In use round-robin: each page's idle time is far below four times
-      // its share of the age, so nothing goes.
-      {"30 busy pages", 30, 20, -1, 30, false},
-      // One page left idle while the others are used: it goes, the busy
-      // ones stay.
-      {"30 pages, one idle", 30, 20, 5, 29, true},
-      // At the ceiling the least recently used page always goes, then the
-      // rule holds again.
-      {"120 busy pages", 120, 20, -1, 99, false},
+      {"within the budget nothing goes", 1000, 10, {}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {"exactly at the budget nothing goes", 500, 5, {}, {0, 1, 2, 3, 4}},
+      {"over it the oldest go first", 300, 5, {}, {2, 3, 4}},
+      {"a touch makes a page young again", 300, 5, {0, 1}, {4, 0, 1}},
+      {"a budget of 0 keeps no clean page", 0, 5, {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PageCache cache;
-    fill(cache, c.pages, c.rounds, c.idle);
-    cache.trim();
-    EXPECT_EQ(cache.clean_count(), c.left);
-    if (c.idle >= 0) {
-      EXPECT_EQ(cache.find(c.idle) == nullptr, c.idle_evicted);
-    }
+    cache.set_budget(c.budget);
+    fill_charged(cache, c.pages, 100);
+    for (PageNumber n : c.touched) cache.touch(*cache.find(n));
+    EXPECT_EQ(cache.trim(), static_cast<std::size_t>(c.pages) - c.left.size());
+    EXPECT_EQ(numbers(cache.clean_pages()), c.left);
+    EXPECT_EQ(cache.clean_bytes(), 100 * c.left.size());
   }
 }
 
-TEST(PageCache, TrimNeverGoesBelowTheFloorNorEvictsDirtyPages) {
+TEST(PageCache, OnlyCleanPagesCountAgainstTheBudgetAndTrimLeavesDirtyOnes) {
   PageCache cache;
-  fill(cache, 150, 0);
-  for (PageNumber n = 0; n < 40; ++n) cache.mark_dirty(*cache.find(n));
-  // Make every clean page look long idle: the clock runs on one page.
-  for (int i = 0; i < 10000; ++i) cache.touch(*cache.find(149));
+  EXPECT_EQ(cache.budget(), PageCache::kDefaultBudget);
+  cache.set_budget(250);
+  fill_charged(cache, 10, 100);
+  EXPECT_EQ(cache.clean_bytes(), 1000u);
+  for (PageNumber n = 0; n < 4; ++n) cache.mark_dirty(*cache.find(n));
+  EXPECT_EQ(cache.clean_bytes(), 600u) << "a dirty page is not the budget's";
+  cache.charge(*cache.find(0), 5000);  // a dirty page grows: still not counted
+  EXPECT_EQ(cache.clean_bytes(), 600u);
+  cache.charge(*cache.find(9), 50);  // a clean one is counted anew
+  EXPECT_EQ(cache.clean_bytes(), 550u);
   cache.trim();
-  EXPECT_EQ(cache.clean_count(), PageCache::kTrimFloor - 1) << "the loop stops once fewer than 20 are left";
-  EXPECT_EQ(cache.dirty_count(), 40u);
-  for (PageNumber n = 0; n < 40; ++n) EXPECT_NE(cache.find(n), nullptr) << "dirty page " << n;
-  EXPECT_NE(cache.find(149), nullptr) << "the most recently used page stays";
+  EXPECT_EQ(cache.dirty_count(), 4u);
+  for (PageNumber n = 0; n < 4; ++n) EXPECT_NE(cache.find(n), nullptr) << "dirty page " << n;
+  EXPECT_EQ(numbers(cache.clean_pages()), (std::vector<PageNumber>{7, 8, 9}));
+  EXPECT_EQ(cache.clean_bytes(), 250u);
+  cache.remove(*cache.find(8));
+  EXPECT_EQ(cache.clean_bytes(), 150u);
+  cache.clear();
+  EXPECT_EQ(cache.clean_bytes(), 0u);
+}
+
+TEST(PageCache, ADecodedPageIsChargedByItsEntries) {
+  PageTree small(1);
+  PageTree large(2);
+  for (std::uint8_t i = 1; i <= 50; ++i) large.insert(PageEntry::from_parts(Bytes{i}, Bytes(40, i)));
+  EXPECT_GT(decoded_page_memory(large), decoded_page_memory(small) + 50 * 40);
 }
 
 }  // namespace

@@ -178,6 +178,13 @@ TEST(PageTree, ToTablePageRoundTripsThroughTheImage) {
   EXPECT_EQ(back.entries, source.entries);
   EXPECT_EQ(back.size_estimate, source.size_estimate);
   EXPECT_EQ(page.validate(), "");
+  // The borrowing form, which the commit encodes, gives the same page and
+  // the same image.
+  const TablePage borrowed = page.borrowed_table_page();
+  EXPECT_EQ(borrowed.entries, source.entries);
+  EXPECT_EQ(borrowed.size_estimate, source.size_estimate);
+  EXPECT_EQ(encode_page(borrowed, 4).bytes, encode_page(back, 4).bytes);
+  for (const PageEntry& e : borrowed.entries) EXPECT_TRUE(e.borrowed());
 }
 
 }  // namespace

@@ -16,17 +16,14 @@
 #include "drivers/table/entry_keys.h"
 #include "drivers/table/open_mode.h"
 #include "drivers/table/table_file.h"
+#include "support/table_check.h"
 
 namespace brenvik::table::testing_support {
 
 inline constexpr int kReadWrite = open_mode::kReadWrite | open_mode::kDenyNone;
 inline constexpr int kCreateReadWrite = open_mode::kCreate | kReadWrite;
 
-inline std::string check_problems(const std::string& path) {
-  std::string text;
-  for (const auto& p : bqtcheck::check_table_file(path)) text += bqtcheck::format_problem(path, p) + "\n";
-  return text;
-}
+using brenvik::testing::check_problems;
 
 inline Bytes read_file_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -16,6 +16,7 @@
 #include "drivers/table/file_header.h"
 #include "drivers/table/open_mode.h"
 #include "drivers/table/table_file_fixture.h"
+#include "runtime/error_codes.h"
 #include "support/temp_dir.h"
 
 namespace brenvik::table {
@@ -223,11 +224,11 @@ TEST_F(TableFileTest, HeaderProblemsAnswerInvalidDataFile) {
   store_le32(bad_regions, header_field::kRegionEnds + 4 * 2, 2);  // region 2 of one block
   const std::vector<Case> cases{
       {"empty", {}, 0},
-      {"one byte", Bytes(1, 0), kInvalidDataFile},
-      {"a page's worth but no header", Bytes(256, 0), kInvalidDataFile},
-      {"511 bytes of a good header", Bytes(good.begin(), good.begin() + 511), kInvalidDataFile},
-      {"bad signature", bad_signature, kInvalidDataFile},
-      {"broken region tables", bad_regions, kInvalidDataFile},
+      {"one byte", Bytes(1, 0), runtime::kInvalidDataFile},
+      {"a page's worth but no header", Bytes(256, 0), runtime::kInvalidDataFile},
+      {"511 bytes of a good header", Bytes(good.begin(), good.begin() + 511), runtime::kInvalidDataFile},
+      {"bad signature", bad_signature, runtime::kInvalidDataFile},
+      {"broken region tables", bad_regions, runtime::kInvalidDataFile},
       {"good", good, 0},
   };
   for (const Case& c : cases) {

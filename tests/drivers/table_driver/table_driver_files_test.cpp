@@ -314,6 +314,53 @@ TEST_F(EmployeeFile, RemoveOfAFileAnotherOpenerHoldsAnswers5) {
   EXPECT_FALSE(std::filesystem::exists(file("EMP.BQT")));
 }
 
+// CREATE, and an open that creates (0x100) or creates always (0x300), would
+// replace the table or cut the file under an opener already told its records
+// were saved; while another opener holds the file they answer 5 and change
+// nothing, and once it is let go CREATE replaces the table again.
+TEST_F(EmployeeFile, CreateOfAFileAnotherOpenerHoldsAnswers5AndChangesNothing) {
+  runtime::file_open(fcb(), kReadWriteDenyNone);
+  for (std::int32_t i = 1; i <= 20; ++i) add(1, i, "Saved");
+  const auto size_before = std::filesystem::file_size(file("EMP.BQT"));
+  struct Case {
+    const char* name;
+    void (*attempt)(runtime::FileControlBlock&);
+  };
+  const Case cases[] = {
+      {"CREATE", [](runtime::FileControlBlock& f) { runtime::file_create(f); }},
+      {"OPEN create", [](runtime::FileControlBlock& f) { runtime::file_open(f, 0x142); }},
+      {"OPEN create-always", [](runtime::FileControlBlock& f) { runtime::file_open(f, 0x342); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto other = employee("EMP");
+    c.attempt(other->fcb());
+    EXPECT_EQ(error_code(), runtime::kAccessDenied);
+    clear_error();
+    EXPECT_EQ(std::filesystem::file_size(file("EMP.BQT")), size_before);
+    EXPECT_EQ(runtime::file_records(fcb()), 20);
+    EXPECT_EQ(error_code(), 0);
+  }
+  // The holder goes on as before.
+  add(1, 21, "After");
+  EXPECT_EQ(runtime::file_records(fcb()), 21);
+  runtime::file_close(fcb());
+  ASSERT_EQ(error_code(), 0);
+  {
+    auto other = employee("EMP");
+    runtime::file_open(other->fcb(), kReadOnlyDenyNone);
+    EXPECT_EQ(runtime::file_records(other->fcb()), 21);
+    runtime::file_close(other->fcb());
+  }
+  // Nobody holds it: CREATE replaces the table.
+  auto other = employee("EMP");
+  runtime::file_create(other->fcb());
+  EXPECT_EQ(error_code(), 0);
+  runtime::file_open(other->fcb(), kReadWriteDenyNone);
+  EXPECT_EQ(runtime::file_records(other->fcb()), 0);
+  runtime::file_close(other->fcb());
+}
+
 TEST_F(EmployeeFile, DestroyInsideALogoutRollsBackFirst) {
   runtime::file_open(fcb(), kReadWriteDenyNone);
   add(1, 1, "Kept");

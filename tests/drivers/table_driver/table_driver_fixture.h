@@ -18,6 +18,7 @@
 #include "runtime/file_statements.h"
 #include "runtime/thread_context.h"
 #include "support/temp_dir.h"
+#include "support/thread_errors.h"
 
 #ifdef BRENVIK_HAVE_BQTCHECK
 #include <filesystem>
@@ -36,8 +37,8 @@ inline constexpr std::int32_t kReadWriteDenyNone = 0x42;
 inline constexpr std::int32_t kReadWriteDenyAll = 0x12;
 inline constexpr std::int32_t kWriteOnlyDenyWrite = 0x21;
 
-inline int error_code() { return runtime::current_thread_context().errors().error_code(); }
-inline void clear_error() { runtime::current_thread_context().errors().clear_error(); }
+using brenvik::testing::clear_error;
+using brenvik::testing::error_code;
 
 // An instance of a record type on BRISQUET, named `path`; destroyed (the
 // last statement on its block) when the test ends.

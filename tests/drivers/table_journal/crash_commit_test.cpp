@@ -1,6 +1,7 @@
 // Crashes at every write and flush of a single file's commit: whatever part of
 // the commit reached the disk, the file opens to exactly its old or its new
-// content, a reader changes nothing, and a writer leaves it sound.
+// content (commit rules C1 to C4, C6 and C7 of commit_phases.cpp), a reader
+// changes nothing (C7), and a writer leaves it sound.
 
 #include <gtest/gtest.h>
 

@@ -1,25 +1,10 @@
 #pragma once
-// A fresh folder under the system's temporary directory, removed with
-// everything in it when the object goes.
+// The journal tests' temporary folder is the tests' one temporary directory.
 
-#include <string>
+#include "support/temp_dir.h"
 
 namespace brenvik::table::crash {
 
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& path() const noexcept { return path_; }
-  // A sub-folder, created (emptied when it exists).
-  std::string fresh_sub(const std::string& name) const;
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using TempFolder = brenvik::testing::TempDir;
 
 }  // namespace brenvik::table::crash

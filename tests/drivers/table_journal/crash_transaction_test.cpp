@@ -60,6 +60,7 @@ void commit_together(const std::string& folder, const std::vector<Edit>& first, 
 
 class TransactionCrash : public ::testing::TestWithParam<TransactionCase> {};
 
+// Commit rules (commit_phases.cpp): C1 to C4 and C7 (the transaction check).
 TEST_P(TransactionCrash, BothFilesShowTheSameSide) {
   const TransactionCase& c = GetParam();
   TempFolder tmp;

@@ -17,6 +17,7 @@
 #include "drivers/table/open_mode.h"
 #include "drivers/table/table_file.h"
 #include "drivers/table/table_file_fixture.h"
+#include "support/table_check.h"
 
 namespace brenvik::table::journal_testing {
 
@@ -34,11 +35,9 @@ inline constexpr std::uint32_t kTable = 1;
 // tree, journal). These files are bare stores of records, not whole tables,
 // so the tables' own rules are left out.
 inline std::string check_problems(const std::string& path) {
-  std::string text;
   bqtcheck::CheckOptions options;
   options.table_rules = bqtcheck::TableRules::never;
-  for (const auto& p : bqtcheck::check_table_file(path, options)) text += bqtcheck::format_problem(path, p) + "\n";
-  return text;
+  return brenvik::testing::check_problems(path, options);
 }
 
 using Entries = std::vector<PageEntry>;

@@ -38,6 +38,7 @@ class JournalRecoveryTest : public ::testing::Test {
   Entries old_, new_;
 };
 
+// Commit rules (commit_phases.cpp): C1, C6, C7.
 TEST_F(JournalRecoveryTest, PhaseOneAloneGivesTheNewStateAndRecoveryTidiesIt) {
   stop_after_phase_one();
   const TableFileHeader pending = disk_header(path_);
@@ -54,6 +55,7 @@ TEST_F(JournalRecoveryTest, PhaseOneAloneGivesTheNewStateAndRecoveryTidiesIt) {
 
 // Readers replay in memory: each mode sees the committed state while the
 // file's bytes stay exactly as they were.
+// Commit rules (commit_phases.cpp): C7.
 TEST_F(JournalRecoveryTest, AReaderSeesTheJournalWithoutWritingAByte) {
   stop_after_phase_one();
   const Bytes before = read_file_bytes(path_);
@@ -70,6 +72,7 @@ TEST_F(JournalRecoveryTest, AReaderSeesTheJournalWithoutWritingAByte) {
   }
 }
 
+// Commit rules (commit_phases.cpp): C3, C7.
 TEST_F(JournalRecoveryTest, ATornJournalGivesTheOldState) {
   stop_after_phase_one();
   const Bytes stopped = read_file_bytes(path_);
@@ -99,6 +102,7 @@ TEST_F(JournalRecoveryTest, ATornJournalGivesTheOldState) {
   }
 }
 
+// Commit rules (commit_phases.cpp): C11.
 TEST_F(JournalRecoveryTest, TruncateAndCloseKeepAPendingJournal) {
   stop_after_phase_one();
   const std::uint64_t length = std::filesystem::file_size(path_);
@@ -117,6 +121,7 @@ TEST_F(JournalRecoveryTest, TruncateAndCloseKeepAPendingJournal) {
 
 // A reader replayed the journal in memory; its change must go on top of the
 // committed state, with the journal copied home first.
+// Commit rules (commit_phases.cpp): C7.
 TEST_F(JournalRecoveryTest, AJournalReplayedInMemoryGoesHomeBeforeAChange) {
   for (const int mode : {kShared, kDenyWrite}) {
     SCOPED_TRACE(mode);
@@ -141,6 +146,7 @@ TEST_F(JournalRecoveryTest, AJournalReplayedInMemoryGoesHomeBeforeAChange) {
 // The commit's old state is the header at offset 0: pages freed and moved in
 // memory never let a new page overwrite a live old one before the commit
 // point, so a journal torn away always leaves the old state whole.
+// Commit rules (commit_phases.cpp): C2.
 TEST_F(JournalRecoveryTest, FreedPagesAreNotOverwrittenBeforeTheCommitPoint) {
   std::mt19937 rng(4);
   for (int round = 0; round < 12; ++round) {
@@ -170,6 +176,7 @@ TEST_F(JournalRecoveryTest, FreedPagesAreNotOverwrittenBeforeTheCommitPoint) {
 
 // Writes that fail are injected by turning the handle read-only at a stage of
 // the commit.
+// Commit rules (commit_phases.cpp): C5.
 TEST_F(JournalRecoveryTest, ACommitPointThatCannotBeWrittenFailsTheCommit) {
   const TableFileHeader before = disk_header(path_);
   {
@@ -190,6 +197,7 @@ TEST_F(JournalRecoveryTest, ACommitPointThatCannotBeWrittenFailsTheCommit) {
   EXPECT_EQ(check_problems(path_), "");
 }
 
+// Commit rules (commit_phases.cpp): C6.
 TEST_F(JournalRecoveryTest, APhaseTwoFailureIsRecoveredAtTheNextAccess) {
   TableFile file;
   ASSERT_EQ(file.open(path_, kShared), 0);
@@ -220,6 +228,7 @@ TEST_F(JournalRecoveryTest, APhaseTwoFailureIsRecoveredAtTheNextAccess) {
 // Phase two writes the whole new header over the commit-point header; torn,
 // offset 0 holds a mixture that does not decode. Its first unit still names
 // the journal, which is then replayed.
+// Commit rules (commit_phases.cpp): C8.
 TEST_F(JournalRecoveryTest, APhaseTwoHeaderWriteTornInHalfIsReplayed) {
   stop_after_phase_one();
   Bytes bytes = read_file_bytes(path_);
@@ -242,6 +251,7 @@ TEST_F(JournalRecoveryTest, APhaseTwoHeaderWriteTornInHalfIsReplayed) {
   }
 }
 
+// Commit rules (commit_phases.cpp): C1, C2, C3.
 TEST(JournalFirstCommit, ANewFileStoppedAfterPhaseOneOpensNewAndTornOpensEmpty) {
   brenvik::testing::TempDir tmp;
   const std::string path = tmp.file("N.BQT");

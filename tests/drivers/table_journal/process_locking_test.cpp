@@ -71,6 +71,7 @@ TEST_P(TwoOpeners, ReadersNeverBlockEachOtherEvenFromOneSlot) {
   EXPECT_EQ(b_->ask_number("end"), 0);
 }
 
+// Commit rules (commit_phases.cpp): C9, C10.
 TEST_P(TwoOpeners, CommitWaitsForTheReaderThenTheReaderSeesIt) {
   ASSERT_EQ(a_->ask_number("read-begin"), 0);
   ASSERT_EQ(a_->ask_number("count"), 5);
@@ -91,6 +92,7 @@ TEST_P(TwoOpeners, CommitWaitsForTheReaderThenTheReaderSeesIt) {
 // the commit region is held and phase two has not begun.
 constexpr const char* kPauseAtCommitPoint = "pause-at-flush 2";
 
+// Commit rules (commit_phases.cpp): C10.
 TEST_P(TwoOpeners, ReaderWaitsForACommitUnderWayToEnd) {
   ASSERT_EQ(b_->ask_number("change"), 0);
   ASSERT_EQ(b_->ask(put(6)), "ok");
@@ -103,6 +105,48 @@ TEST_P(TwoOpeners, ReaderWaitsForACommitUnderWayToEnd) {
   EXPECT_EQ(a_->answer(), "ok 0");
   EXPECT_EQ(a_->ask_number("count"), 6);
   EXPECT_EQ(a_->ask_number("end"), 0);
+}
+
+// A reader whose cache holds the whole file still sees another opener's
+// commit at its next access: the budget decides how long clean pages stay,
+// never whether they are still true.
+// Commit rules (commit_phases.cpp): C9.
+TEST_P(TwoOpeners, AChangeIsSeenAtOnceByAReaderWhoseCacheIsLarge) {
+  constexpr std::uint32_t kRecords = 3000;
+  constexpr std::size_t kBig = 200;
+  ASSERT_EQ(b_->ask_number("change"), 0);
+  for (std::uint32_t r = 6; r <= kRecords; ++r) ASSERT_EQ(b_->ask("put " + std::to_string(r) + " " + std::to_string(kBig)), "ok");
+  ASSERT_EQ(b_->ask_number("commit"), 0);
+  ASSERT_EQ(b_->ask_number("end"), 0);
+
+  ASSERT_EQ(a_->ask("budget 1073741824"), "ok");
+  ASSERT_EQ(a_->ask_number("read-begin"), 0);
+  ASSERT_EQ(a_->ask_number("count"), kRecords);
+  ASSERT_EQ(a_->ask_number("end"), 0);
+  // Far more pages than a small cache would keep: all of them stayed.
+  const long long cached = a_->ask_number("cached");
+  EXPECT_GT(cached, 100);
+
+  // Each round, b changes one record, adds one, and commits; a's very next
+  // access sees both.
+  for (std::uint32_t round = 1; round <= 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::uint32_t changed = 1000 * round;
+    const std::size_t new_size = kBig + round;
+    const std::uint32_t added = kRecords + round;
+    ASSERT_EQ(b_->ask_number("change"), 0);
+    ASSERT_EQ(b_->ask("put " + std::to_string(changed) + " " + std::to_string(new_size)), "ok");
+    ASSERT_EQ(b_->ask(put(added)), "ok");
+    ASSERT_EQ(b_->ask_number("commit"), 0);
+    ASSERT_EQ(b_->ask_number("end"), 0);
+
+    ASSERT_EQ(a_->ask_number("read-begin"), 0);
+    EXPECT_EQ(a_->ask_number("has " + std::to_string(changed) + " " + std::to_string(new_size)), 1);
+    EXPECT_EQ(a_->ask_number("has " + std::to_string(changed) + " " + std::to_string(kBig)), 0);
+    EXPECT_EQ(a_->ask_number("has " + std::to_string(added) + " " + std::to_string(kSize)), 1);
+    EXPECT_EQ(a_->ask_number("count"), kRecords + round);
+    ASSERT_EQ(a_->ask_number("end"), 0);
+  }
 }
 
 TEST_P(TwoOpeners, WritersTakeTurns) {

@@ -82,7 +82,7 @@ TEST_P(FaultInjection, LeavesTheFileAsLastCommitted) {
     }
   });
   set_record_step_hook({});
-  EXPECT_EQ(outcome.answer, kFileSystemError);
+  EXPECT_EQ(outcome.answer, runtime::kFileSystemError);
   ASSERT_TRUE(outcome.fault.has_value());
   EXPECT_EQ(outcome.fault->status, c.damaged_count ? status::kBadCountEntry : kInjected);
 

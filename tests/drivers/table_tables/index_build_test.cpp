@@ -8,7 +8,7 @@
 #include "drivers/table/engine_fault.h"
 #include "drivers/table/index_build.h"
 #include "drivers/table/key_value.h"
-#include "drivers/table/record_status.h"
+#include "drivers/table/engine_status.h"
 #include "drivers/table_tables/tables_fixture.h"
 #include "runtime/error_codes.h"
 #include "runtime/filter_expression.h"

@@ -22,6 +22,7 @@
 #include "drivers/table/record_text.h"
 #include "drivers/table/table_open.h"
 #include "drivers/table/table_state.h"
+#include "support/table_check.h"
 #include "support/temp_dir.h"
 
 namespace brenvik::table::testing_support {
@@ -206,10 +207,6 @@ inline void plant_entry(const std::string& path, const PageEntry& entry) {
   ASSERT_EQ(f.close(), 0);
 }
 
-inline std::string check_problems(const std::string& path) {
-  std::string text;
-  for (const auto& p : bqtcheck::check_table_file(path)) text += bqtcheck::format_problem(path, p) + "\n";
-  return text;
-}
+using brenvik::testing::check_problems;
 
 }  // namespace brenvik::table::testing_support

@@ -16,6 +16,7 @@
 #include "runtime/file_statements.h"
 #include "runtime/thread_context.h"
 #include "support/temp_dir.h"
+#include "support/thread_errors.h"
 
 extern "C" std::int32_t ASCII(std::int32_t opcode, brenvik::runtime::FileControlBlock* file,
                               const brenvik::runtime::ArgumentSlot* args);
@@ -94,7 +95,7 @@ class TextFile {
   runtime::FileControlBlock fcb_;
 };
 
-inline int error_code() { return runtime::current_thread_context().errors().error_code(); }
+using brenvik::testing::error_code;
 
 inline std::string read_text(const std::string& path) {
   std::string out;

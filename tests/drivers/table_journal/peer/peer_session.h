@@ -29,6 +29,8 @@
 //                             and waits for a line "go": a commit stopped
 //                             while it holds its locks (2: just past the
 //                             commit point)
+//   budget <bytes>            ok                the page cache's budget for clean pages
+//   cached                    ok <pages>        clean pages in the page cache
 //   close                     ok <answer>
 // The session ends at end of input.
 
@@ -180,6 +182,11 @@ class PeerSession {
       PhysicalFile::set_io_observer(pause_.get());
       return "ok";
     }
+    if (command == "budget") {
+      file_.set_cache_budget(static_cast<std::size_t>(number()));
+      return "ok";
+    }
+    if (command == "cached") return ok(static_cast<long long>(file_.cache().clean_count()));
     if (command == "close") return ok(file_.close());
     return "error unknown command: " + line;
   }
