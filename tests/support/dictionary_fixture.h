@@ -77,6 +77,8 @@ class DictionaryTest : public ::testing::Test {
       return request.default_button;
     });
     reporter.SetHaltHandler([this](const framework::Message& m) { halted.push_back(m.number); });
+    // A fresh dictionary, on the entries just registered, whatever ran before on this thread.
+    KillDictionary();
     InitDictionary();
   }
   ~DictionaryTest() override {

@@ -1,11 +1,12 @@
-// The payer tag list on real files: no operator, the job's row filter,
-// tagging, Continue with the payer order and the print sequence, and a tag
-// whose payer is gone.
+// The payer and recipient tag lists on real files: no operator or payer,
+// the job's row filter, tagging, Continue with the payer order and the print
+// sequence, and a tag whose payer is gone.
 
 #include <future>
 
 #include "records/job_codes.h"
 #include "records/tag_payers.h"
+#include "records/tag_recipients.h"
 #include "records/tag_store.h"
 #include "runtime/file_statements.h"
 #include "runtime/scripted_front_end.h"
@@ -53,10 +54,10 @@ class TagPayersTest : public dictionary::testing::DictionaryTest {
   }
 
   // Opens the list for `job`; the result arrives when it closes.
-  void open(std::int16_t job) {
-    thread_ = runtime::start_thread([this, job] {
+  void open(std::int16_t job, bool recipients = false) {
+    thread_ = runtime::start_thread([this, job, recipients] {
       dictionary::InitDictionary();
-      result_.set_value(TagPayers(system_, job, true));
+      result_.set_value(recipients ? TagRecipients(system_, job) : TagPayers(system_, job, true));
       dictionary::KillDictionary();
     });
     window_ = ui_->window_of(thread_);
@@ -196,6 +197,46 @@ TEST_F(TagPayersTest, NextTagFindsTheFollowingTaggedPayerOrSaysThereIsNone) {
   press(kNextTag);
   ASSERT_FALSE(ui_->message_boxes().empty());
   EXPECT_EQ(ui_->message_boxes().back().text, "There are no more tagged records!");
+  press(kCancel);
+  EXPECT_EQ(result(), 0);
+}
+
+TEST_F(TagPayersTest, RecipientsOfTheCurrentPayerOnlyAndForTheSlipsOnlyThePrintable) {
+  const std::int32_t alpha = add_payer("Alpha", 2);
+  const std::int32_t beta = add_payer("Beta", 1);
+  add_employee(alpha, "Smith", true);
+  add_employee(alpha, "Jones", false);
+  add_employee(alpha, "Brown", true);
+  add_employee(beta, "White", true);
+  dictionary::globals().current_payer = alpha;
+  open(job::kT4ESlips, true);
+  EXPECT_EQ(ui_->window(window_).title, "Select for T4E Slips - All Employees");
+  EXPECT_EQ(rows(), (std::vector<std::string>{"  Brown", "  Smith"}));
+  dictionary::globals().current_payer = beta;  // the list keeps the payer it opened on
+  highlight(2);
+  press(kTag);
+  EXPECT_EQ(rows(), (std::vector<std::string>{"  Brown", "* Smith"}));
+  press(kContinue);
+  EXPECT_EQ(result(), 1);
+  EXPECT_EQ(print_sequence(), std::vector<std::string>{std::to_string(alpha) + " Smith"});
+}
+
+TEST_F(TagPayersTest, RecipientListWithoutACurrentPayerDoesNotOpenAndUntagAllTakesOnlyTheListed) {
+  ui_->answer_message_box("Payer Required", runtime::kButtonOk);
+  open(job::kRecipientLabels, true);
+  EXPECT_EQ(result(), 0);
+  const std::int32_t alpha = add_payer("Alpha", 1);
+  add_employee(alpha, "Smith", false);
+  add_employee(alpha, "Jones", false);
+  dictionary::globals().current_payer = alpha;
+  result_ = std::promise<std::int32_t>();
+  open(job::kRecipientLabels, true);  // labels take every recipient
+  press(kTagAll);
+  EXPECT_EQ(rows(), (std::vector<std::string>{"* Jones", "* Smith"}));
+  press(kShowFilter);
+  press(kUntagAll);
+  EXPECT_TRUE(rows().empty());
+  EXPECT_TRUE(ui_->control(window_, kTag).disabled);  // nothing to tag in an empty list
   press(kCancel);
   EXPECT_EQ(result(), 0);
 }
