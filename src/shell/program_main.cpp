@@ -2,6 +2,7 @@
 
 #include "framework/error_reporter.h"
 #include "framework/settings_file.h"
+#include "records/employees.h"
 #include "records/operators.h"
 #include "runtime/message_box.h"
 #include "runtime/threads.h"
@@ -71,6 +72,7 @@ class SettingsFileScope {
 ProcedureTable program_procedures(runtime::WindowSystem& system) {
   ProcedureTable table;
   table["BrowseOperators"] = [&system](const ProcedureStart&) { records::BrowseOperators(system); };
+  table["BrowseT4Edata"] = [&system](const ProcedureStart&) { records::BrowseT4Edata(system); };
   return table;
 }
 
