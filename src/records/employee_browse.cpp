@@ -198,7 +198,6 @@ class EmployeeBrowse final : public framework::WindowController {
     // An insert's record is new: it belongs to the browse's payer.
     if (request == framework::kInsertRecord) f.set_integer("PAYERAUTOINC", payer_);
     old_flag_ = request == framework::kInsertRecord ? 0 : f.integer("PRINT_T4E");
-    last_request_ = request;
     framework::set_thread_request(request);
     return UpdateEmployee(system());
   }
@@ -242,7 +241,6 @@ class EmployeeBrowse final : public framework::WindowController {
   std::int32_t payer_ = 0;
   std::array<std::string, 5> ident_;
   std::int64_t old_flag_ = 0;
-  std::uint8_t last_request_ = 0;
   bool opened_ = false;
 };
 

@@ -2,11 +2,14 @@
 // flag, the sort name, the SIN check, the slip's six places and the values
 // that do not fit.
 
+#include <fstream>
+
 #include "records/employee_script.h"
 
 namespace brenvik::records {
 namespace {
 
+using dictionary::RecordType;
 using testing::PayerCounts;
 
 class EmployeeForm : public testing::EmployeeScript {};
@@ -171,6 +174,49 @@ TEST_F(EmployeeForm, AForeignProvinceWithCanadaAsCountryIsRefused) {
             "message \"ERROR requiring correction\" \"Mismatched province and country\"\n"
             "window \"Adding an Employee\"\n");
   EXPECT_TRUE(employees().empty());
+}
+
+}  // namespace
+}  // namespace brenvik::records
+
+namespace brenvik::records {
+namespace {
+
+// The default region of the settings; the province sets the country.
+TEST_F(EmployeeForm, ANewEmployeeGetsTheDefaultRegionAndItsPayer) {
+  std::ofstream(sysdir.path() + "/Norve.ini") << "[Global]\nDefaultProv=QC\nDefaultProvPDL=190\n";
+  const std::string out = run(
+      "menu Browse/T4E Employees\n"
+      "press Insert\n"
+      "show L:PROV\n"
+      "show L:COUNTRY\n"
+      "set EMP:SURNAME_1 Roy\n"
+      "check Correspondence in French? on\n"
+      "set L:PROV WA\n"
+      "show L:COUNTRY\n"
+      "set L:PROV QC\n"
+      "show L:COUNTRY\n"
+      "press OK\n"
+      "show L:IDENT_2\n");
+  EXPECT_EQ(out,
+            "L:PROV=QC\n"
+            "L:COUNTRY=Canada\n"
+            "L:COUNTRY=United States\n"
+            "L:COUNTRY=Canada\n"
+            "L:IDENT_2=  QC\n");
+  const std::string stored = with_files([](dictionary::ThreadDictionary& d) {
+    dictionary::DictionaryFile& employee = d.file(RecordType::Employee);
+    EXPECT_EQ(employee.Open(), 0);
+    runtime::file_set_key(employee.File(), employee.Key("KEYAUTOINC"));
+    EXPECT_EQ(employee.TryNext(), 0);
+    const dictionary::RecordView f = employee.Fields();
+    const std::string s = f.text("PROV") + " " + std::to_string(f.integer("PDL_PROV")) + " " + f.text("COUNTRY_CODE") +
+                          " " + std::to_string(f.integer("PDL_COUNTRY")) + " " +
+                          std::to_string(f.integer("LANGUAGEISFRENCH"));
+    employee.Close();
+    return s;
+  });
+  EXPECT_EQ(stored, "QC 190 CAN 4 1");
 }
 
 }  // namespace
