@@ -411,14 +411,7 @@ class EmployeeForm final : public framework::RecordForm {
   // Reads one entry back; a value its field cannot hold is refused with the
   // range of the field, and the field keeps what it had.
   bool Accept(int control) {
-    if (Update(control)) {
-      if (control != kBox14 && control != kBox30) {
-        for (int box : kOtherInformationBoxes) {
-          if (box == control) window().set_colours(box, std::nullopt, std::nullopt);
-        }
-      }
-      return true;
-    }
+    if (Update(control)) return true;  // a red mark of an earlier refusal goes with it
     const std::string name = bound_fields().at(control);
     const dictionary::FieldDecl& decl = fields().field(name);
     framework::RaiseArguments arguments;
