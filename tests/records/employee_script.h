@@ -4,12 +4,15 @@
 // way the payer windows store one, and made current. After a run the test
 // reads the payer's counts and the employees back from the files.
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dictionary/program_globals.h"
 #include "dictionary/thread_dictionary.h"
 #include "runtime/file_statements.h"
+#include "runtime/threads.h"
 #include "shell/dictionary_hooks.h"
 #include "support/program_script.h"
 
@@ -32,18 +35,22 @@ class EmployeeScript : public brenvik::testing::ProgramScript {
     dictionary::globals().current_payer_name.set("Acme Ltd");
   }
 
-  // The dictionary of the test thread over the program's data directory,
-  // for the time of one call.
+  // A dictionary over the program's data directory for the time of one
+  // call, on a thread of its own (as a second station would be), so that
+  // the test's own thread keeps no file objects of this program's files.
   template <typename F>
   auto with_files(F&& work_on) {
     dictionary::ProgramGlobals& g = dictionary::globals();
     g.file_parent.set(work.path() + "/T4EP150.BQT");
     g.file_child.set(work.path() + "/T4EC150.BQT");
-    dictionary::InitDictionary();
-    struct Kill {
-      ~Kill() { dictionary::KillDictionary(); }
-    } kill;
-    return work_on(dictionary::thread_dictionary());
+    std::optional<decltype(work_on(std::declval<dictionary::ThreadDictionary&>()))> result;
+    const int thread = runtime::start_thread([&] {
+      dictionary::InitDictionary();
+      result.emplace(work_on(dictionary::thread_dictionary()));
+      dictionary::KillDictionary();
+    });
+    EXPECT_TRUE(runtime::join_thread(thread));
+    return *result;
   }
 
   std::int32_t add_payer(const std::string& name, PayerCounts counts = {}) {
