@@ -14,6 +14,7 @@
 #include "records/controls.h"
 #include "records/employee_counts.h"
 #include "records/employees.h"
+#include "runtime/error_codes.h"
 #include "runtime/file_statements.h"
 #include "runtime/thread_context.h"
 #include "runtime/threads.h"
@@ -203,11 +204,12 @@ class TotalsWindow final : public framework::WindowController {
   }
 
   // The recount into the payer that was counted, fetched again by its number.
+  // A payer deleted meanwhile has no counts left to store: the window then
+  // closes as it would after storing, rather than refusing every close.
   void Store() {
-    if (store_payer_counts(d_.file(RecordType::Payer), payer_, on_file_, slips_) == 0) {
-      done_ = true;
-      set_response(framework::kRequestCompleted);
-    }
+    const int rc = store_payer_counts(d_.file(RecordType::Payer), payer_, on_file_, slips_);
+    if (rc == 0) set_response(framework::kRequestCompleted);
+    done_ = rc == 0 || rc == runtime::kRecordNotFound;
     runtime::current_thread_context().errors().clear_error();
   }
 

@@ -111,3 +111,19 @@ TEST_F(TotalsTest, APayerWithoutEmployeesCountsNone) {
 
 }  // namespace
 }  // namespace brenvik::records
+
+namespace brenvik::records {
+namespace {
+
+TEST_F(TotalsTest, ThePayerOfAGoneNumberStoresNothingAndTheWindowStillCloses) {
+  const std::int32_t kept = add_payer(5, 5);
+  const int thread = open(kept + 40, kept);
+  const int window = ui_->window_of(thread);
+  ui_->accept(window, button(window, "Close"));
+  EXPECT_TRUE(runtime::join_thread(thread));
+  EXPECT_EQ(response_, 2);
+  EXPECT_EQ(stored(kept), (std::pair<std::int64_t, std::int64_t>{5, 5}));
+}
+
+}  // namespace
+}  // namespace brenvik::records
