@@ -3,6 +3,7 @@
 #include "framework/error_reporter.h"
 #include "framework/fuzzy_matcher.h"
 #include "framework/settings_file.h"
+#include "records/employees.h"
 #include "records/operators.h"
 #include "records/payers.h"
 #include "runtime/message_box.h"
@@ -74,6 +75,7 @@ ProcedureTable program_procedures(runtime::WindowSystem& system) {
   ProcedureTable table;
   table["BrowseOperators"] = [&system](const ProcedureStart&) { records::BrowseOperators(system); };
   table["BrowsePayers"] = [&system](const ProcedureStart&) { records::BrowsePayers(system); };
+  table["BrowseT4Edata"] = [&system](const ProcedureStart&) { records::BrowseT4Edata(system); };
   return table;
 }
 
