@@ -5,7 +5,10 @@
 #include "framework/settings_file.h"
 #include "records/employees.h"
 #include "records/operators.h"
+#include "records/job_codes.h"
 #include "records/payers.h"
+#include "records/tag_payers.h"
+#include "records/tag_recipients.h"
 #include "runtime/message_box.h"
 #include "runtime/threads.h"
 #include "shell/dictionary_hooks.h"
@@ -76,6 +79,25 @@ ProcedureTable program_procedures(runtime::WindowSystem& system) {
   table["BrowseOperators"] = [&system](const ProcedureStart&) { records::BrowseOperators(system); };
   table["BrowsePayers"] = [&system](const ProcedureStart&) { records::BrowsePayers(system); };
   table["BrowseT4Edata"] = [&system](const ProcedureStart&) { records::BrowseT4Edata(system); };
+  // The jobs' selections. The jobs themselves are not in the program yet: their
+  // commands make the selection, which stays stored for the job.
+  auto payers_for = [&system](std::int16_t job) {
+    return [&system, job](const ProcedureStart&) { records::TagPayers(system, job, true); };
+  };
+  auto payers_or_individuals = [&system](std::int16_t job) {
+    return [&system, job](const ProcedureStart& start) {
+      if (start.start_mode == 1)
+        records::TagRecipients(system, job);
+      else
+        records::TagPayers(system, job, true);
+    };
+  };
+  table["PrintT4ESlips"] = payers_or_individuals(records::job::kT4ESlips);
+  table["MailLabelsRecipient"] = payers_or_individuals(records::job::kRecipientLabels);
+  table["MailLabelsPayer"] = payers_for(records::job::kPayerLabels);
+  table["RptEmployeeList"] = payers_for(records::job::kRecipientList);
+  table["RptRecon"] = payers_for(records::job::kReconciliation);
+  table["PrintAuditT4E"] = payers_for(records::job::kAuditReport);
   return table;
 }
 

@@ -145,5 +145,18 @@ TEST_F(PayerPanel, LinesForAFullAddressNoCityAndAForeignPayer) {
   }
 }
 
+TEST_F(Payers, TheJobCommandsOpenTheirTagLists) {
+  const std::string out = run("menu Browse/Operators\npress Insert\nset USR:USERNAME ANN\npress OK\npress Close\n"
+                              "menu Browse/Payers\n" + add("Alpha") + "press Close\n"
+                              "menu Forms/T4E/Slips - Select Payers\nwindow\nrows\npress Cancel\n"
+                              "menu Forms/T4E/Slips - Select Individuals\nwindow\npress Cancel\n"
+                              "menu Reports/Employee List/Ordered by Name\nwindow\npress Cancel\n");
+  EXPECT_EQ(out,
+            "window \"Select for T4E Slips - All Payers\"\n"
+            "> X\tAlpha\t\tOriginal\n"
+            "window \"Select for T4E Slips - All Employees\"\n"
+            "window \"Select for Recipient List - All Payers\"\n");
+}
+
 }  // namespace
 }  // namespace brenvik::records
