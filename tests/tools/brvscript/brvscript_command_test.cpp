@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bqtcheck/check_table_file.h"
 #include "support/temp_dir.h"
 
 extern "C" char** environ;
@@ -102,6 +103,52 @@ TEST_F(BrvscriptCommand, HelpListsTheCommandsAndAMissingScriptIsAnError) {
   const CommandRun missing = run_brvscript(dir, {dir.file("nowhere.txt")});
   EXPECT_EQ(missing.exit_code, 1);
   EXPECT_EQ(missing.out, "error: cannot read the script " + dir.file("nowhere.txt") + "\n");
+}
+
+// The office's main road as a person would drive it: a payer made current,
+// two recipients with their boxes, the list and the totals; then the files the
+// run left are read by the independent checker.
+TEST_F(BrvscriptCommand, APayerAndItsRecipientsEnteredThroughTheWindowsLeaveSoundFiles) {
+  const CommandRun run = run_brvscript(dir, {},
+                                       "menu Browse/Payers\n"
+                                       "press Insert\n"
+                                       "set PYR:SLIPNAME_01 Acme Widgets\n"
+                                       "press OK\n"
+                                       "press Select\n"
+                                       "status\n"
+                                       "menu Browse/T4E Employees\n"
+                                       "press Insert\n"
+                                       "set EMP:SURNAME_1 Smith\n"
+                                       "set EMP:GIVEN_1 Anna\n"
+                                       "tab T4E\n"
+                                       "set EMP:T4E_15_REGULARBENEFITS 100\n"
+                                       "set EMP:T4E_17_EMPLOYMENTBENEFITS 50\n"
+                                       "set EMP:T4E_18_TAXEXEMPTBENEFITS 25\n"
+                                       "press OK\n"
+                                       "press Insert\n"
+                                       "set EMP:SURNAME_1 Jones\n"
+                                       "set EMP:GIVEN_1 Bo\n"
+                                       "tab T4E\n"
+                                       "set EMP:T4E_24_NONRESIDENTTAX 7\n"
+                                       "press OK\n"
+                                       "rows\n"
+                                       "press T4E\n"
+                                       "show L:ONFILE\n"
+                                       "show L:SLIPCOUNT\n"
+                                       "quit\n");
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_NE(run.out.find("zone 3=Payer = Acme Widgets\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("> Jones, Bo\t\n  Smith, Anna\t\n"), std::string::npos) << run.out;
+  // Two on file, one slip to print (box 24 alone prints none).
+  EXPECT_NE(run.out.find("L:ONFILE=      2\nL:SLIPCOUNT=      1\n"), std::string::npos) << run.out;
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    if (entry.path().extension() != ".BQT") continue;
+    ++files;
+    for (const bqtcheck::Problem& problem : bqtcheck::check_table_file(entry.path().string()))
+      ADD_FAILURE() << bqtcheck::format_problem(entry.path().string(), problem);
+  }
+  EXPECT_GE(files, 3);  // payers, employees, users at least
 }
 
 }  // namespace
