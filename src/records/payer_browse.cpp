@@ -160,18 +160,8 @@ class PayerBrowse final : public framework::WindowController {
   // After every event the list handled: the highlighted payer's panel.
   void ShowPanel() {
     if (!HasWindow()) return;
-    runtime::Window& w = window();
-    if (!list_.HasRecord()) {
-      for (int i = 0; i < 5; ++i) w.set_text(kLine1 + i, "");
-      for (int c : {kOnFile, kSlips, kMemo}) w.set_text(c, "");
-      return;
-    }
     const dictionary::RecordView p = payers_.Fields();
-    const NameAddress panel = PayerNameAddress(p);
-    for (int i = 0; i < 5; ++i) w.set_text(kLine1 + i, panel.line[i]);
-    w.set_text(kOnFile, std::to_string(p.integer("NUMBERONFILE")));
-    w.set_text(kSlips, std::to_string(p.integer("NUMBERSLIPST4E")));
-    w.set_text(kMemo, p.text("MEMO"));
+    ShowPayerDetail(window(), {kLine1, kOnFile, kSlips, kMemo}, list_.HasRecord() ? &p : nullptr);
   }
 
   dictionary::ThreadDictionary& d_;
@@ -227,6 +217,14 @@ NameAddress PayerNameAddress(const dictionary::RecordView& p) {
     panel.line[last + 1] = country;
   }
   return panel;
+}
+
+void ShowPayerDetail(runtime::Window& w, const PayerDetailControls& c, const dictionary::RecordView* payer) {
+  const NameAddress panel = payer != nullptr ? PayerNameAddress(*payer) : NameAddress{};
+  for (int i = 0; i < 5; ++i) w.set_text(c.first_line + i, panel.line[i]);
+  w.set_text(c.on_file, payer != nullptr ? std::to_string(payer->integer("NUMBERONFILE")) : "");
+  w.set_text(c.slips, payer != nullptr ? std::to_string(payer->integer("NUMBERSLIPST4E")) : "");
+  w.set_text(c.memo, payer != nullptr ? payer->text("MEMO") : "");
 }
 
 std::uint8_t BrowsePayers(runtime::WindowSystem& system) { return PayerBrowse(system).Run(); }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dictionary/record_view.h"
+#include "runtime/window.h"
 #include "runtime/window_system.h"
 
 namespace brenvik::records {
@@ -21,6 +22,17 @@ struct NameAddress {
   std::string line[5];
 };
 NameAddress PayerNameAddress(const dictionary::RecordView& payer);
+
+// The controls that show a payer's detail: the five panel lines from
+// `first_line` on, the two counts and the notes.
+struct PayerDetailControls {
+  int first_line;
+  int on_file;
+  int slips;
+  int memo;
+};
+// Shows the payer in `payer`, or blanks for none.
+void ShowPayerDetail(runtime::Window& window, const PayerDetailControls& controls, const dictionary::RecordView* payer);
 
 // The data-type text of a payer row: "Original", "Amended", "Cancelled";
 // blank for any other value.

@@ -84,6 +84,10 @@ void TagListWindow::AddMarkColumn() {
 void TagListWindow::AddCommonControls(runtime::WindowSpec& spec) const {
   const bool fr = interface_in_french();
   auto& c = spec.controls;
+  c.push_back(placed(runtime::make_control(kSheet, runtime::ControlKind::sheet), 2, 2, 250, 150));
+  c.push_back(placed(runtime::make_control(kFirstTab, runtime::ControlKind::tab, fr ? "&Nom" : "&Name"), 0, 0, 0, 0, kSheet));
+  c.push_back(placed(runtime::make_control(kSecondTab, runtime::ControlKind::tab, fr ? "Code de t&ri" : "Identifie&r"), 0,
+                     0, 0, 0, kSheet));
   c.push_back(list(kList, 6, 18, 240, 128));
   int x = 6;
   int y = 156;

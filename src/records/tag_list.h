@@ -76,7 +76,8 @@ class TagListWindow : public framework::WindowController {
   // list's to add; this adds the mark column and the filter, opens the window.
   void AddMarkColumn();
   void OpenList(runtime::WindowSpec spec);
-  // The controls every tag list has, placed.
+  // The controls every tag list has, placed: the sheet of two orders (by
+  // name, by identifier), the list, the commands, Continue and Cancel.
   void AddCommonControls(runtime::WindowSpec& spec) const;
   std::int32_t Current() const;
   void Reload();

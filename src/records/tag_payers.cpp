@@ -119,18 +119,8 @@ class PayerTagList final : public TagListWindow {
 
   void ShowDetail() override {
     if (!HasWindow()) return;
-    runtime::Window& w = window();
-    if (!list_.HasRecord()) {
-      for (int i = 0; i < 5; ++i) w.set_text(kLine1 + i, "");
-      for (int c : {kOnFile, kSlips, kMemo}) w.set_text(c, "");
-      return;
-    }
     const dictionary::RecordView p = file_.Fields();
-    const NameAddress panel = PayerNameAddress(p);
-    for (int i = 0; i < 5; ++i) w.set_text(kLine1 + i, panel.line[i]);
-    w.set_text(kOnFile, std::to_string(p.integer("NUMBERONFILE")));
-    w.set_text(kSlips, std::to_string(p.integer("NUMBERSLIPST4E")));
-    w.set_text(kMemo, p.text("MEMO"));
+    ShowPayerDetail(window(), {kLine1, kOnFile, kSlips, kMemo}, list_.HasRecord() ? &p : nullptr);
   }
 
   std::int32_t Complete() override {
@@ -194,12 +184,6 @@ class PayerTagList final : public TagListWindow {
     runtime::WindowSpec spec;
     spec.title = JobTitle() + (fr ? " - Tous Payeurs" : " - All Payers");
     auto& c = spec.controls;
-    c.push_back(placed(runtime::make_control(tag_list::kSheet, runtime::ControlKind::sheet), 2, 2, 250, 150));
-    c.push_back(placed(runtime::make_control(tag_list::kFirstTab, runtime::ControlKind::tab, fr ? "&Nom" : "&Name"), 0, 0,
-                       0, 0, tag_list::kSheet));
-    c.push_back(placed(runtime::make_control(tag_list::kSecondTab, runtime::ControlKind::tab,
-                                             fr ? "Code de t&ri" : "Identifie&r"),
-                       0, 0, 0, 0, tag_list::kSheet));
     AddCommonControls(spec);
     for (int i = 0; i < 5; ++i)
       c.push_back(display(kLine1 + i, "ADDRESS_" + std::to_string(i + 1), "@s35", 258, 6 + 12 * i, 150));

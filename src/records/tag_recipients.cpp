@@ -186,12 +186,6 @@ class RecipientTagList final : public TagListWindow {
     runtime::WindowSpec spec;
     spec.title = JobTitle() + (fr ? " - Tous Employ\xE9s" : " - All Employees");
     auto& c = spec.controls;
-    c.push_back(placed(runtime::make_control(tag_list::kSheet, runtime::ControlKind::sheet), 2, 2, 250, 150));
-    c.push_back(placed(runtime::make_control(tag_list::kFirstTab, runtime::ControlKind::tab, fr ? "&Nom" : "&Name"), 0, 0,
-                       0, 0, tag_list::kSheet));
-    c.push_back(placed(runtime::make_control(tag_list::kSecondTab, runtime::ControlKind::tab,
-                                             fr ? "Code de t&ri" : "Identifie&r"),
-                       0, 0, 0, 0, tag_list::kSheet));
     AddCommonControls(spec);
     for (int i = 0; i < 5; ++i)
       c.push_back(display(kLine1 + i, "L:IDENT_" + std::to_string(i + 1), "@s40", 258, 6 + 12 * i, 170));
