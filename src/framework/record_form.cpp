@@ -108,18 +108,37 @@ bool RecordForm::Update(int control) {
   if (b == nullptr) return true;
   std::string text;
   std::string picture;
+  std::string use;
   for (const runtime::Control& c : window().snapshot().controls) {
     if (c.number == control) {
       text = c.text;
       picture = c.picture;
+      use = c.use;
     }
   }
-  if (update_from_screen(*b->field, picture, text) != UpdateRefusal::none) {
+  if (const UpdateRefusal refused = update_from_screen(*b->field, picture, text); refused != UpdateRefusal::none) {
     MarkFailed(control);
+    Refused(control, refused);
     return false;
   }
   Unmark(control);
   return true;
+}
+
+void RecordForm::Refused(int control, UpdateRefusal refusal) {
+  std::string use;
+  for (const runtime::Control& c : window().snapshot().controls)
+    if (c.number == control) use = c.use;
+  // Said at once, so that nothing that does not fit is ever taken silently.
+  const bool french = file_.Reporter().MessageLanguage() == Language::french;
+  runtime::MessageBoxRequest box;
+  box.title = french ? "Valeur refus\xE9" "e" : "Value Refused";
+  box.text = refusal == UpdateRefusal::not_a_number
+                 ? (french ? "La valeur de " + use + " n'est pas un nombre." : "The value of " + use + " is not a number.")
+                 : (french ? "La valeur de " + use + " ne tient pas dans son champ."
+                           : "The value of " + use + " does not fit its field.");
+  box.icon = runtime::MessageIcon::exclamation;
+  file_.Reporter().Show(std::move(box));
 }
 
 HandlerResult RecordForm::Complete() {

@@ -27,6 +27,7 @@
 #include "framework/bound_field.h"
 #include "framework/file_access.h"
 #include "framework/file_relations.h"
+#include "framework/screen_text.h"
 #include "framework/window_controller.h"
 
 namespace brenvik::framework {
@@ -66,6 +67,9 @@ class RecordForm : public WindowController {
   // After the window opened and showed its fields (texts of the language...).
   virtual void Opened() {}
   void MarkFailed(int control);
+  // A control's text that its variable cannot take: by default a box names
+  // the variable; a form that says more (the field's range) says it here.
+  virtual void Refused(int control, UpdateRefusal refusal);
   FileAccess& file() const { return file_; }
   FileRelations& relations() const { return relations_; }
 

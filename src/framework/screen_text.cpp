@@ -42,7 +42,15 @@ UpdateRefusal update_from_screen(BoundField& field, std::string_view picture, st
       while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
       number = clipped(t).empty() ? std::optional<runtime::Decimal>(runtime::Decimal{}) : runtime::Decimal::parse(clipped(t));
     }
-    if (!number) return UpdateRefusal::not_a_number;
+    if (!number) {
+      // More digits than a pattern has places for is a value too wide, not text.
+      if (p && p->kind() == runtime::Picture::Kind::pattern) {
+        int digits = 0;
+        for (char c : text) digits += (c >= '0' && c <= '9') ? 1 : 0;
+        if (digits > p->pattern_digits()) return UpdateRefusal::too_wide;
+      }
+      return UpdateRefusal::not_a_number;
+    }
     return field.Set(*number) ? UpdateRefusal::none : UpdateRefusal::too_wide;
   }
   std::string value = clipped(text);

@@ -408,6 +408,9 @@ class EmployeeForm final : public framework::RecordForm {
   static dictionary::RecordView fields() { return dictionary::thread_dictionary().fields(RecordType::Employee); }
   dictionary::RecordView lookup_fields() const { return d_.fields(RecordType::Lookup); }
 
+  // Accept says what was refused, with the field's range.
+  void Refused(int, framework::UpdateRefusal) override {}
+
   // Reads one entry back; a value its field cannot hold is refused with the
   // range of the field, and the field keeps what it had.
   bool Accept(int control) {

@@ -158,5 +158,22 @@ TEST_F(Payers, TheJobCommandsOpenTheirTagLists) {
             "window \"Select for Recipient List - All Payers\"\n");
 }
 
+TEST_F(Payers, ATelephoneWithMoreDigitsThanItsFieldIsRefusedWithAMessage) {
+  const std::string out = run(
+      "menu Browse/Payers\n"
+      "press Insert\n"
+      "set PYR:SLIPNAME_01 Acme\n"
+      "tab Misc\n"
+      "set PYR:CONTACTPHONE 123456789012\n"
+      "press OK\n"
+      "window\n"
+      "press Cancel\n"
+      "rows\n");
+  EXPECT_EQ(out,
+            "message \"Value Refused\" \"The value of PYR:CONTACTPHONE does not fit its field.\"\n"
+            "message \"Value Refused\" \"The value of PYR:CONTACTPHONE does not fit its field.\"\n"
+            "window \"Adding a Payer\"\n");  // nothing stored
+}
+
 }  // namespace
 }  // namespace brenvik::records
