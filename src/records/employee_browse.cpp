@@ -170,17 +170,18 @@ class EmployeeBrowse final : public framework::WindowController {
     runtime::Control rows = list(kList, 8, 20, 172, 130);
     rows.tip = "Browsing Records";
     spec.controls = {sheet, name_tab, id_tab, rows,
-                     group(kFactsGroup, fr ? "Les donn\xE9" "es" : "The facts", 188, 4, 200, 70)};
+                     group(kFactsGroup, fr ? "Les donn\xE9" "es" : "The facts", 188, 4, 256, 70)};
     for (int i = 0; i < 5; ++i) {
       spec.controls.push_back(display(kIdent1 + i, "L:IDENT_" + std::to_string(i + 1), "@s45", 192, 14 + 12 * i,
                                       192, kFactsGroup));
     }
     for (std::size_t i = 0; i < kPanelBoxes.size(); ++i) {
-      const int x = i < 7 ? 188 : 290;
+      // Wide enough for the longest prompt ("24 Non-resident tax").
+      const int x = i < 7 ? 188 : 318;
       const int y = 80 + 14 * static_cast<int>(i % 7);
-      spec.controls.push_back(prompt(box_display(i) - 1, kPanelBoxes[i].label, x, y, 46));
+      spec.controls.push_back(prompt(box_display(i) - 1, kPanelBoxes[i].label, x, y, 74));
       spec.controls.push_back(display(box_display(i), std::string("EMP:") + kPanelBoxes[i].field,
-                                      kPanelBoxes[i].picture, x + 48, y, 50));
+                                      kPanelBoxes[i].picture, x + 76, y, 50));
     }
     spec.controls.push_back(button(kInsert, fr ? "&Ins\xE9rer" : "&Insert", 4, 160));
     spec.controls.push_back(button(kChange, fr ? "&Changer" : "&Change", 52, 160));

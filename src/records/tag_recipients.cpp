@@ -189,11 +189,12 @@ class RecipientTagList final : public TagListWindow {
     AddCommonControls(spec);
     for (int i = 0; i < 5; ++i)
       c.push_back(display(kLine1 + i, "L:IDENT_" + std::to_string(i + 1), "@s40", 258, 6 + 12 * i, 170));
-    c.push_back(group(kFacts, fr ? "Les donn\xE9" "es" : "The facts", 258, 68, 170, 16 + 12 * kBoxCount));
+    // The boxes beside the lines and the buttons, clear of both.
+    c.push_back(group(kFacts, fr ? "Les donn\xE9" "es" : "The facts", 434, 2, 170, 16 + 12 * kBoxCount));
     for (int i = 0; i < kBoxCount; ++i) {
       const Box& b = kBoxList[i];
-      c.push_back(prompt(kBoxes + 2 * i, b.prompt, 262, 78 + 12 * i, 90, kFacts));
-      c.push_back(display(kBoxes + 2 * i + 1, std::string("EMP:") + b.field, b.picture, 354, 76 + 12 * i, 70, kFacts));
+      c.push_back(prompt(kBoxes + 2 * i, b.prompt, 438, 14 + 12 * i, 90, kFacts));
+      c.push_back(display(kBoxes + 2 * i + 1, std::string("EMP:") + b.field, b.picture, 530, 12 + 12 * i, 70, kFacts));
     }
     return spec;
   }
