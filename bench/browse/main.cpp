@@ -1,7 +1,9 @@
-// bench_browse: opens the operators' browse over a Users table of 10 and of
-// 100,000 operators and pages through it, timing the opening and each page.
-// A browse reads only the rows it shows, so both sizes should take the same
-// time within noise. `--quick` uses 10,000 for the large table.
+// bench_browse: opens the operators' browse over a Users table of 10, 1,000
+// and 100,000 operators and pages through it, timing the opening and each
+// page. A browse reads only the rows it shows, so every size should take the
+// same time within noise (ten operators fit on one page, so there a page down
+// has nothing to read: compare the pages of the larger tables). `--quick`
+// uses 10,000 for the largest table.
 
 #include <chrono>
 #include <cstdio>
@@ -100,7 +102,7 @@ int main(int argc, char** argv) {
   const int large = quick ? 10'000 : 100'000;
   constexpr int kPages = 50;
   std::printf("%-10s %12s %12s\n", "OPERATORS", "OPEN_MS", "PAGE_MS");
-  for (int count : {10, large}) {
+  for (int count : {10, 1'000, large}) {
     const Timing t = measure(count, kPages);
     std::printf("%-10d %12.2f %12.3f\n", count, t.open_ms, t.page_ms);
   }
