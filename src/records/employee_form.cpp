@@ -10,9 +10,11 @@
 #include "framework/message_numbers.h"
 #include "framework/record_form.h"
 #include "framework/request_bytes.h"
+#include "records/interface_language.h"
 #include "records/controls.h"
 #include "records/employee_rules.h"
 #include "records/employees.h"
+#include "records/region.h"
 #include "records/lookup_entry.h"
 #include "records/validate_sin_bn.h"
 #include "runtime/file_statements.h"
@@ -30,7 +32,6 @@ constexpr const char* kHelpPage = "UpdateEmployee.htm";
 constexpr const char* kAmount = "@n12.2";
 constexpr const char* kSinPicture = "@P###-###-###PB";
 
-bool french() { return dictionary::globals().language.load() == 1; }
 
 enum FormControl : int {
   kSheet = 1,
@@ -150,7 +151,7 @@ runtime::Control framed(int number, std::string text, int x, int y, int width, i
 // A correction the operator must make: caption, question icon, OK.
 void correction_box(const std::string& english, const std::string& in_french) {
   runtime::MessageBoxRequest box;
-  const bool fr = french();
+  const bool fr = interface_in_french();
   box.title = fr ? "ERREUR - Correction requise" : "ERROR requiring correction";
   box.text = fr ? in_french : english;
   box.icon = runtime::MessageIcon::question;
@@ -476,50 +477,29 @@ class EmployeeForm final : public framework::RecordForm {
     runtime::current_thread_context().errors().clear_error();
   }
 
-  // Finds the Lookup entry of `topic` with code `code`.
-  bool FindCode(std::int32_t topic, const std::string& code) {
-    dictionary::DictionaryFile& lookup = d_.file(RecordType::Lookup);
-    const dictionary::RecordView l = lookup_fields();
-    runtime::file_clear(lookup.File());
-    l.set_integer("TOPIC", topic);
-    if (!l.set_text("ABBREVIATION", code)) return false;
-    return lookup.TryFetch(lookup.Key("KEY_CODE")) == 0;
-  }
-
   // The country follows from the province: a Canadian province gives Canada,
   // any other code but "ZZ" the United States; "ZZ" lets the operator choose.
   void SetCountry() {
     const dictionary::RecordView f = fields();
     const std::string prov = f.text("PROV");
-    const bool foreign = prov == "ZZ";
-    if (!foreign) {
-      const bool canadian = FindCode(dictionary::ProgramGlobals::kPdlProvinces, prov);
-      if (FindCode(dictionary::ProgramGlobals::kPdlCountry, canadian ? "CAN" : "USA")) {
-        const dictionary::RecordView l = lookup_fields();
-        f.set_text("COUNTRY_CODE", l.text("ABBREVIATION"));
-        f.set_integer("PDL_COUNTRY", l.integer("AUTOINC"));
-        if (HasWindow()) window().set_text(kCountry, l.text("DESC"));
-      }
+    if (const std::optional<CountryEntry> country = CountryOfProvince(prov)) {
+      f.set_text("COUNTRY_CODE", country->code);
+      f.set_integer("PDL_COUNTRY", country->id);
+      if (HasWindow()) window().set_text(kCountry, country->description);
     }
-    runtime::current_thread_context().errors().clear_error();
     if (!HasWindow()) return;
-    window().set_skip(kCountry, !foreign);
+    window().set_skip(kCountry, prov != "ZZ");
     for (int c : {kProv, kCountry}) window().set_colours(c, std::nullopt, std::nullopt);
   }
 
   // The stored country code is the one of the chosen country entry.
   void RefreshCountryCode() {
     const dictionary::RecordView f = fields();
-    dictionary::DictionaryFile& lookup = d_.file(RecordType::Lookup);
-    lookup_fields().set_integer("AUTOINC", f.integer("PDL_COUNTRY"));
-    if (f.integer("PDL_COUNTRY") != 0 && lookup.TryFetch(lookup.Key("KEYAUTOINC")) == 0) {
-      f.set_text("COUNTRY_CODE", lookup_fields().text("ABBREVIATION"));
-    } else {
-      f.set_text("COUNTRY_CODE", "CAN");
-      f.set_integer("PDL_COUNTRY", 4);
-    }
-    runtime::current_thread_context().errors().clear_error();
+    const CountryEntry country = CountryOfEntry(f.integer("PDL_COUNTRY"));
+    f.set_text("COUNTRY_CODE", country.code);
+    f.set_integer("PDL_COUNTRY", country.id);
   }
+
 
   dictionary::ThreadDictionary& d_;
   LookupEntry province_;

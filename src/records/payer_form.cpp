@@ -10,6 +10,7 @@
 #include "records/lookup_entry.h"
 #include "records/lookup_lists.h"
 #include "records/payers.h"
+#include "records/region.h"
 #include "records/validate_sin_bn.h"
 #include "runtime/file_statements.h"
 
@@ -20,12 +21,10 @@ using dictionary::RecordType;
 using framework::HandlerResult;
 
 constexpr std::int32_t kTopicCountries = 1;
-constexpr std::int32_t kTopicProvinces = 2;
 constexpr std::int32_t kTopicProvState = 4;
 constexpr std::int32_t kTopicLanguages = 7;
 constexpr std::int32_t kTopicSummaryTypes = 9;
 constexpr std::int32_t kTopicFilingMethods = 10;
-constexpr std::int64_t kCanadaEntry = 4;
 
 enum : int {
   kSheet = 1,
@@ -202,14 +201,9 @@ class PayerForm final : public framework::RecordForm {
       file().Reporter().Show(std::move(box));
     }
     // The country code always follows the entry the form keeps, Canada when none.
-    dictionary::DictionaryFile& lookup = d_.file(RecordType::Lookup);
-    lookup.Fields().set_integer("AUTOINC", f.integer("PDL_SLIPCOUNTRY"));
-    if (lookup.TryFetch(lookup.Key("KEYAUTOINC")) == 0) {
-      f.set_text("SLIPCOUNTRY_CODE", lookup.Fields().text("ABBREVIATION"));
-    } else {
-      f.set_text("SLIPCOUNTRY_CODE", "CAN");
-      f.set_integer("PDL_SLIPCOUNTRY", kCanadaEntry);
-    }
+    const CountryEntry country_entry = CountryOfEntry(f.integer("PDL_SLIPCOUNTRY"));
+    f.set_text("SLIPCOUNTRY_CODE", country_entry.code);
+    f.set_integer("PDL_SLIPCOUNTRY", country_entry.id);
     if (mismatched) return false;
     MakeCurrentPayer(system(), f);
     return true;
@@ -227,37 +221,19 @@ class PayerForm final : public framework::RecordForm {
     f.set_integer("PDL_SLIPCOUNTRY", g.default_country_pdl.load());
   }
 
-  // The entry of `code` in `topic`, into the Lookup buffer.
-  bool FindCode(std::int32_t topic, const std::string& code) {
-    dictionary::DictionaryFile& lookup = d_.file(RecordType::Lookup);
-    const dictionary::RecordView l = lookup.Fields();
-    l.set_integer("TOPIC", topic);
-    l.set_text("ABBREVIATION", code);
-    return lookup.TryFetch(lookup.Key("KEY_CODE")) == 0;
-  }
-
   // The country follows the province: Canada for a Canadian province, the
   // United States for any other code but "ZZ", which lets the user choose.
   void SetCountry() {
     if (!HasWindow()) return;
     const dictionary::RecordView f = fields();
-    const std::string prov = f.text("SLIPPROV");
     runtime::Window& w = window();
-    w.set_skip(kCountry, true);
-    std::string country;
-    if (FindCode(kTopicProvinces, prov)) {
-      country = "CAN";
-    } else if (prov != "ZZ") {
-      country = "USA";
-    }
-    if (!country.empty() && FindCode(kTopicCountries, country)) {
-      const dictionary::RecordView l = d_.fields(RecordType::Lookup);
-      f.set_text("SLIPCOUNTRY_CODE", l.text("ABBREVIATION"));
-      f.set_integer("PDL_SLIPCOUNTRY", l.integer("AUTOINC"));
+    const std::string prov = f.text("SLIPPROV");
+    if (const std::optional<CountryEntry> country = CountryOfProvince(prov)) {
+      f.set_text("SLIPCOUNTRY_CODE", country->code);
+      f.set_integer("PDL_SLIPCOUNTRY", country->id);
       country_.Refresh();
-    } else if (country.empty()) {
-      w.set_skip(kCountry, false);
     }
+    w.set_skip(kCountry, prov != "ZZ");
     for (int c : {kProv, kCountry}) w.set_colours(c, std::nullopt, std::nullopt);
   }
 
