@@ -1,12 +1,12 @@
 #include "records/current_payer.h"
 
 #include "dictionary/program_globals.h"
+#include "records/interface_language.h"
 
 namespace brenvik::records {
 namespace {
 
-bool french() { return dictionary::globals().language.load() == 1; }
-std::string payer_label() { return french() ? "Payeur = " : "Payer = "; }
+std::string payer_label() { return interface_in_french() ? "Payeur = " : "Payer = "; }
 
 void take(const dictionary::RecordView& payer) {
   dictionary::ProgramGlobals& g = dictionary::globals();
@@ -31,8 +31,8 @@ void ShowCurrentPayer(runtime::WindowSystem& system, const dictionary::RecordVie
   frame.set_status_text(3, payer_label() + dictionary::globals().current_payer_name.get());
   std::string type = "Type = Original";  // English in both languages
   const std::string data_type = payer.text("DATAORGAMCXL");
-  if (data_type == "2") type = french() ? "Type = MODIFI\xC9" : "Type = AMENDED";
-  if (data_type == "3") type = french() ? "Type = ANNUL\xC9" : "Type = CANCELLED";
+  if (data_type == "2") type = interface_in_french() ? "Type = MODIFI\xC9" : "Type = AMENDED";
+  if (data_type == "3") type = interface_in_french() ? "Type = ANNUL\xC9" : "Type = CANCELLED";
   frame.set_status_text(2, type);
 }
 

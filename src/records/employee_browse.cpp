@@ -13,6 +13,7 @@
 #include "framework/request_bytes.h"
 #include "framework/screen_text.h"
 #include "framework/toolbar.h"
+#include "records/interface_language.h"
 #include "records/controls.h"
 #include "records/employee_counts.h"
 #include "records/employee_rules.h"
@@ -31,7 +32,6 @@ constexpr const char* kHelpFile = "V4EZezi08.vev";
 constexpr const char* kHelpPage = "BrowseEmployees.htm";
 constexpr const char* kAmount = "@n13.2";
 
-bool french() { return dictionary::globals().language.load() == 1; }
 
 enum BrowseControl : int {
   kSheet = 1,
@@ -110,7 +110,7 @@ class EmployeeBrowse final : public framework::WindowController {
     }
     list_.AddLocator(by_user, framework::LocatorKind::step, f.address("USER_ID"), f.field("USER_ID").size());
     list_.AddLocator(by_name, framework::LocatorKind::step, f.address("NAME_01"), f.field("NAME_01").size());
-    const bool fr = french();
+    const bool fr = interface_in_french();
     list_.AddColumn(fr ? "Nom" : "Name", 116, "@s30", dictionary::bind_field(f, "NAME_01"));
     list_.AddColumn(fr ? "Code de tri" : "Identifier", 32, "@s6", dictionary::bind_field(f, "USER_ID"));
     list_.choose_order = [this, by_user, by_name] {
@@ -157,7 +157,7 @@ class EmployeeBrowse final : public framework::WindowController {
 
  private:
   runtime::WindowSpec Spec() const {
-    const bool fr = french();
+    const bool fr = interface_in_french();
     runtime::WindowSpec spec;
     spec.title = fr ? "Parcourir les Employ\xE9s" : "Browse the Employee File";
     spec.kind = runtime::WindowKind::child;

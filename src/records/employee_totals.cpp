@@ -11,6 +11,7 @@
 #include "framework/request_bytes.h"
 #include "framework/screen_text.h"
 #include "framework/window_controller.h"
+#include "records/interface_language.h"
 #include "records/controls.h"
 #include "records/employee_counts.h"
 #include "records/employees.h"
@@ -32,7 +33,6 @@ namespace ev = runtime::window_event;
 constexpr int kRecordsPerStep = 200;
 constexpr int kTimerHundredths = 10;
 
-bool french() { return dictionary::globals().language.load() == 1; }
 
 struct TotalBox {
   const char* label;
@@ -198,7 +198,7 @@ class TotalsWindow final : public framework::WindowController {
     window().set_timer(0);
     Show();
     window().change_control(kProgress, [](runtime::Control& c) { c.progress = 100; });
-    window().set_text(kPercent, french() ? "Fini" : "100% Complete");
+    window().set_text(kPercent, interface_in_french() ? "Fini" : "100% Complete");
     window().set_focus(kClose);
     Store();
   }

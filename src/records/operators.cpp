@@ -8,6 +8,7 @@
 #include "framework/request_bytes.h"
 #include "framework/screen_text.h"
 #include "framework/toolbar.h"
+#include "records/interface_language.h"
 #include "records/controls.h"
 #include "runtime/error_codes.h"
 #include "runtime/file_statements.h"
@@ -23,7 +24,6 @@ constexpr const char* kHelpFile = "V4EZezi08.vev";
 constexpr const char* kHelpPage = "Operators.htm";
 constexpr const char* kPhonePicture = "@P(###) ###-####PB";
 
-bool french() { return dictionary::globals().language.load() == 1; }
 
 // ---- the browse ----
 
@@ -60,7 +60,7 @@ class OperatorBrowse final : public framework::WindowController {
 
     list_.AddSortOrder(users_.Key("KEYUSERNAME"));
     list_.AddLocator(1, framework::LocatorKind::step, f.address("USERNAME"), f.field("USERNAME").size());
-    list_.AddColumn(french() ? "Op\xE9rateur" : "Operator", 80, "@s35", dictionary::bind_field(f, "USERNAME"));
+    list_.AddColumn(interface_in_french() ? "Op\xE9rateur" : "Operator", 80, "@s35", dictionary::bind_field(f, "USERNAME"));
     list_.SetUpdateButtons(kInsert, kChange, kDelete);
     list_.SetSelectButton(kSelect);
     list_.SetCloseButton(kClose);
@@ -97,7 +97,7 @@ class OperatorBrowse final : public framework::WindowController {
 
  private:
   runtime::WindowSpec Spec() const {
-    const bool fr = french();
+    const bool fr = interface_in_french();
     runtime::WindowSpec spec;
     spec.title = fr ? "Parcourir les op\xE9rateurs" : "Browse the Operators";
     spec.kind = runtime::WindowKind::child;
@@ -208,7 +208,7 @@ class OperatorForm final : public framework::RecordForm {
 
  protected:
   runtime::WindowSpec FormWindow() override {
-    const bool fr = french();
+    const bool fr = interface_in_french();
     runtime::WindowSpec spec;
     spec.kind = runtime::WindowKind::dialog;
     spec.modal = true;
@@ -235,7 +235,7 @@ class OperatorForm final : public framework::RecordForm {
   }
 
   std::string Title(std::uint8_t request) const override {
-    const bool fr = french();
+    const bool fr = interface_in_french();
     switch (request) {
       case framework::kInsertRecord: return fr ? "Ajouter un op\xE9rateur" : "Adding An Operator";
       case framework::kChangeRecord: return fr ? "Modification des donn\xE9" "es d'op\xE9rateur" : "Changing Operator Data";

@@ -4,6 +4,7 @@
 #include "framework/list_browser.h"
 #include "framework/request_bytes.h"
 #include "framework/toolbar.h"
+#include "records/interface_language.h"
 #include "records/controls.h"
 #include "records/current_payer.h"
 #include "records/payers.h"
@@ -15,7 +16,6 @@ namespace {
 using dictionary::RecordType;
 using framework::HandlerResult;
 
-bool french() { return dictionary::globals().language.load() == 1; }
 
 enum : int {
   kSheet = 1,
@@ -65,7 +65,7 @@ class PayerBrowse final : public framework::WindowController {
         if (c.number == kSheet) return c.selection == 2 ? 1 : 2;
       return 2;
     };
-    const bool fr = french();
+    const bool fr = interface_in_french();
     list_.AddColumn(fr ? "Nom du payeur" : "Payer name", fr ? 144 : 150, "@s35", dictionary::bind_field(f, "SLIPNAME_01"));
     list_.AddColumn(fr ? "Code de tri" : "Identifier", fr ? 36 : 40, "@s8", dictionary::bind_field(f, "USER_ID"));
     if (!fr) list_.AddColumn("Data Type", 40, "@s10", framework::local_text(data_type_, 10));
@@ -125,7 +125,7 @@ class PayerBrowse final : public framework::WindowController {
 
  private:
   runtime::WindowSpec Spec() const {
-    const bool fr = french();
+    const bool fr = interface_in_french();
     runtime::WindowSpec spec;
     spec.title = fr ? "Parcourir les Payeurs" : "Browse the Payers";
     spec.kind = runtime::WindowKind::child;
@@ -182,7 +182,7 @@ std::string trimmed(std::string s) {
 
 std::string PayerDataTypeText(const dictionary::RecordView& payer) {
   const std::string type = payer.text("DATAORGAMCXL");
-  const bool fr = french();
+  const bool fr = interface_in_french();
   if (type == "1") return "Original";
   if (type == "2") return fr ? "Modifi\xE9" : "Amended";
   if (type == "3") return fr ? "Annul\xE9" : "Cancelled";

@@ -40,8 +40,6 @@ constexpr CommandText kCommands[] = {
 
 }  // namespace
 
-bool interface_in_french() { return dictionary::globals().language.load() == 1; }
-
 runtime::MessageBoxRequest OperatorRequiredRequest() {
   runtime::MessageBoxRequest box;
   box.icon = runtime::MessageIcon::exclamation;

@@ -13,6 +13,7 @@
 #include "dictionary/thread_dictionary.h"
 #include "framework/list_browser.h"
 #include "framework/window_controller.h"
+#include "records/interface_language.h"
 #include "runtime/message_box.h"
 
 namespace brenvik::records {
@@ -38,7 +39,6 @@ enum : int {
 };
 }  // namespace tag_list
 
-bool interface_in_french();
 runtime::MessageBoxRequest OperatorRequiredRequest();
 
 class TagListWindow : public framework::WindowController {

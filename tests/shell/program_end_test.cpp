@@ -46,7 +46,7 @@ TEST_F(ProgramEndTest, AProcedureEndsTheProgramAfterEveryThreadClosedItsFiles) {
   };
   setup.main.procedures["BrowseOperators"] = [](const ProcedureStart&) { framework::EndProgram("Disk Error"); };
   start();
-  choose(-21);
+  ASSERT_EQ(choose(-21), runtime::MenuChoice::posted);
   ASSERT_EQ(holding.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
   front_end->answer_message_box("Brenvik15", runtime::kButtonOk);
   choose(-23);
