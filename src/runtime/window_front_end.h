@@ -17,6 +17,10 @@
 
 namespace brenvik::runtime {
 
+namespace report {
+class PrintFrontEnd;
+}
+
 class FrontEnd {
  public:
   virtual ~FrontEnd() = default;
@@ -43,6 +47,9 @@ class FrontEnd {
   virtual void clipboard_changed(const std::string& text) { (void)text; }
   // The system's alert sound (WindowSystem::beep).
   virtual void beep(int sound) { (void)sound; }
+  // Previews, print jobs and the printer dialog (runtime/report/print_requests.h);
+  // none: the front end offers no printing.
+  virtual report::PrintFrontEnd* printing() { return nullptr; }
 };
 
 }  // namespace brenvik::runtime
