@@ -50,7 +50,7 @@ class PageCanvas final : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     if (page_ == nullptr) return;
-    const QRect paper(QPoint(kMargin, kMargin), paper_size());
+    const QRect paper = this->paper();
     painter.fillRect(paper.translated(3, 3), QColor(0, 0, 0, 90));  // a shadow lifts the sheet off the ground
     painter.fillRect(paper, Qt::white);
     painter.setClipRect(paper);
@@ -60,6 +60,7 @@ class PageCanvas final : public QWidget {
   }
 
  private:
+  QRect paper() const { return {QPoint(kMargin, kMargin), paper_size()}; }
   QSize paper_size() const {
     if (page_ == nullptr) return {0, 0};
     return {static_cast<int>(std::lround(page_->width * scale_)), static_cast<int>(std::lround(page_->height * scale_))};
@@ -67,6 +68,8 @@ class PageCanvas final : public QWidget {
 
   const rr::PageImage* page_ = nullptr;
   double scale_ = 0.1;
+
+  friend class PagePreviewer;
 };
 
 // Tells the previewer when the room for the page changes, so that a fitted
@@ -179,6 +182,8 @@ const rr::PageImage* PagePreviewer::page() const {
   if (pages_.empty()) return nullptr;
   return pages_[static_cast<std::size_t>(index_)].get();
 }
+
+QRect PagePreviewer::paper_rect() const { return canvas_->paper(); }
 
 QString PagePreviewer::page_text() const {
   if (pages_.empty()) return tr("No pages");

@@ -43,6 +43,8 @@ class PagePreviewer final : public QWidget {
   ZoomMode zoom_mode() const { return mode_; }
   // The scale the page is drawn at: 1 is its real size on this screen.
   double zoom() const { return zoom_; }
+  // Where the sheet lies on the drawing (the widget in the scroll area).
+  QRect paper_rect() const;
   QString page_text() const;  // "Page 2 of 5"
   QString zoom_text() const;  // "75%"
 

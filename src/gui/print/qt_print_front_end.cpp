@@ -1,7 +1,9 @@
 #include "gui/print/qt_print_front_end.h"
 
 #include <QMetaObject>
+#include <QDialogButtonBox>
 #include <QObject>
+#include <QPushButton>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -82,6 +84,11 @@ void PrintWindows::printer_dialog(const rr::PrinterDialogRequest& request,
   dialog->setOption(QAbstractPrintDialog::PrintPageRange, false);
   dialog->setOption(QAbstractPrintDialog::PrintCurrentPage, false);
   dialog->setOption(QAbstractPrintDialog::PrintCollateCopies, false);
+  // Confirming chooses a printer; it prints nothing.
+  dialog->setWindowTitle(QObject::tr("Print Setup"));
+  if (auto* buttons = dialog->findChild<QDialogButtonBox*>()) {
+    if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QObject::tr("OK"));
+  }
   const int asked_tray = request.paper_tray;
   QObject::connect(dialog, &QDialog::finished, dialog,
                    [dialog, printer, choice, shown_printer, shown_source, asked_tray](int result) {
