@@ -1,8 +1,10 @@
 #include "printing/slips/slip_fields.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "runtime/picture.h"
+#include "runtime/report/value_text.h"
 
 namespace brenvik::printing::slips {
 
@@ -134,6 +136,15 @@ rr::FieldValue SlipFieldValue(const SlipContent& s, SlipField field) {
   throw std::logic_error("slip field without a value");
 }
 
+std::string SlipFieldText(const SlipContent& slip, SlipField field) {
+  const SlipFieldPlace& place = SlipFieldPlaceOf(field);
+  // A number's picture pads it to its width; the blanks before it would only
+  // widen the text, never move where a right-aligned number ends.
+  std::string text = rr::value_text(SlipFieldValue(slip, field), place.picture);
+  text.erase(0, std::min(text.size(), text.find_first_not_of(' ')));
+  return text;
+}
+
 std::vector<std::string> FieldsTooWide(const SlipContent& slip) {
   std::vector<std::string> boxes;
   for (const SlipFieldPlace& place : places()) {
@@ -153,8 +164,7 @@ std::vector<std::string> FieldsTooWide(const SlipContent& slip) {
 void AddSlipFields(rr::Band& band, const SlipContent* slip) {
   for (const SlipFieldPlace& place : places()) {
     const SlipField field = place.field;
-    rr::Control& c = band.add(rr::value_control(place.rect, [slip, field] { return SlipFieldValue(*slip, field); },
-                                                place.picture));
+    rr::Control& c = band.add(rr::value_control(place.rect, [slip, field] { return SlipFieldText(*slip, field); }));
     c.named(place.name).aligned(place.alignment);
     if (place.font) c.with_font(*place.font);
   }

@@ -49,6 +49,10 @@ runtime::report::Font SmallNameFont();
 // The value the field shows for `slip`, before its picture.
 runtime::report::FieldValue SlipFieldValue(const SlipContent& slip, SlipField field);
 
+// The field's text as it prints: through its picture, without the blanks
+// the picture puts around it.
+std::string SlipFieldText(const SlipContent& slip, SlipField field);
+
 // The slip's number as printed: nine digits with leading zeros, as
 // 999-999-999; blank for 0.
 std::string SinText(std::int64_t sin);
