@@ -24,9 +24,10 @@ constexpr int kThin = 6;
 constexpr int kFrame = 12;
 
 // Caption lines start just below a cell's top and keep clear of the value
-// line, which lies 230 below it.
-constexpr int kCaptionTop = 8;
-constexpr int kCaptionStep = 70;
+// line, which lies 250 below it; they are 1.15 of their size apart, so that
+// accents never meet the descenders of the line above.
+constexpr int kCaptionTop = 4;
+constexpr int kCaptionStep = 79;
 constexpr int kCaptionLines = 3;
 
 // A numbered box: its number at the top-left, then the English and the
@@ -58,46 +59,46 @@ void pair_cells(ArtworkPen& pen, int box_left, int amount_left, int amount_right
 }
 
 void column_captions(ArtworkPen& pen, int box_left, int amount_left, int amount_right) {
-  pen.centred((box_left + amount_left) / 2, 925, "Box", kCaption);
-  pen.centred((box_left + amount_left) / 2, 1000, "Case", kCaption);
-  pen.centred((amount_left + amount_right) / 2, 925, "Amount", kCaption);
-  pen.centred((amount_left + amount_right) / 2, 1000, "Montant", kCaption);
+  pen.centred((box_left + amount_left) / 2, 912, "Box", kCaption);
+  pen.centred((box_left + amount_left) / 2, 991, "Case", kCaption);
+  pen.centred((amount_left + amount_right) / 2, 912, "Amount", kCaption);
+  pen.centred((amount_left + amount_right) / 2, 991, "Montant", kCaption);
 }
 
 void heading(ArtworkPen& pen) {
-  pen.text(580, 90, "Canada Revenue Agency", kAgency);
-  pen.text(580, 180, "Agence du revenu du Canada", kAgency);
-  pen.text(2050, 80, "T4E", kFormName);
-  pen.text(2700, 85, "Statement of Employment Insurance and Other Benefits", kTitle);
-  pen.text(2700, 185, "État des prestations d'assurance-emploi et autres prestations", kTitle);
-  pen.text(6750, 90, "Protected B when completed", kSmall);
+  pen.text(580, 70, "Canada Revenue Agency", kAgency);
+  pen.text(580, 166, "Agence du revenu du Canada", kAgency);
+  pen.text(2050, 56, "T4E", kFormName);
+  pen.text(2700, 56, "Statement of Employment Insurance and Other Benefits", kTitle);
+  pen.text(2700, 168, "État des prestations d'assurance-emploi et autres prestations", kTitle);
+  pen.text(6750, 80, "Protected B when completed", kSmall);
   pen.text(6750, 160, "Protégé B une fois rempli", kSmall);
 }
 
 void amount_rows(ArtworkPen& pen) {
   // Row 1: the year and the benefits.
-  cell(pen, rr::Rect{540, 300, 520, 440}, "", "Year", "Année");
-  cell(pen, rr::Rect{1060, 300, 700, 440}, "7", "Repayment rate", "Taux de remboursement");
-  cell(pen, rr::Rect{1760, 300, 1220, 440}, "14", "Total benefits paid", "Total des prestations versées");
-  cell(pen, rr::Rect{2980, 300, 1260, 440}, "15", "Regular and other benefits paid",
+  cell(pen, rr::Rect{540, 280, 520, 460}, "", "Year", "Année");
+  cell(pen, rr::Rect{1060, 280, 700, 460}, "7", "Repayment rate", "Taux de remboursement");
+  cell(pen, rr::Rect{1760, 280, 1220, 460}, "14", "Total benefits paid", "Total des prestations versées");
+  cell(pen, rr::Rect{2980, 280, 1260, 460}, "15", "Regular and other benefits paid",
        "Prestations régulières et autres prestations versées");
-  cell(pen, rr::Rect{4240, 300, 1200, 440}, "17", "Employment benefits and support",
+  cell(pen, rr::Rect{4240, 280, 1200, 460}, "17", "Employment benefits and support",
        "Prestations d'emploi et soutien");
-  cell(pen, rr::Rect{5440, 300, 1200, 440}, "20", "Taxable tuition assistance",
+  cell(pen, rr::Rect{5440, 280, 1200, 460}, "20", "Taxable tuition assistance",
        "Aide pour frais de scolarité imposable");
-  cell(pen, rr::Rect{6640, 300, 1320, 440}, "21", "Non-taxable tuition assistance",
+  cell(pen, rr::Rect{6640, 280, 1320, 460}, "21", "Non-taxable tuition assistance",
        "Aide pour frais de scolarité non imposable");
   // Row 2: the tax deducted and the number.
-  cell(pen, rr::Rect{540, 800, 1160, 440}, "22", "Income tax deducted", "Impôt sur le revenu retenu");
-  cell(pen, rr::Rect{1700, 800, 1280, 440}, "23", "Quebec income tax deducted", "Impôt du Québec retenu");
-  cell(pen, rr::Rect{2980, 800, 1620, 440}, "12", "Social insurance number", "Numéro d'assurance sociale");
+  cell(pen, rr::Rect{540, 780, 1160, 460}, "22", "Income tax deducted", "Impôt sur le revenu retenu");
+  cell(pen, rr::Rect{1700, 780, 1280, 460}, "23", "Quebec income tax deducted", "Impôt du Québec retenu");
+  cell(pen, rr::Rect{2980, 780, 1620, 460}, "12", "Social insurance number", "Numéro d'assurance sociale");
 }
 
 void other_information(ArtworkPen& pen) {
-  pen.shade(rr::Rect{4640, 800, 3320, 110}, kTint);
-  pen.box(rr::Rect{4640, 800, 3320, 840}, kThin);
-  pen.text(4680, 812, "Other information (see the back)", kHeading);
-  pen.text(6300, 812, "Autres renseignements (voir au verso)", kHeading);
+  pen.shade(rr::Rect{4640, 780, 3320, 120}, kTint);
+  pen.box(rr::Rect{4640, 780, 3320, 860}, kThin);
+  pen.text(4680, 792, "Other information (see the back)", kHeading);
+  pen.text(6300, 792, "Autres renseignements (voir au verso)", kHeading);
   column_captions(pen, 4680, 5000, 6260);
   column_captions(pen, 6320, 6720, 7920);
   // The rows hold the pairs' values at 1120, 1287 and 1447.
@@ -124,10 +125,10 @@ void DrawSlipFace(ArtworkPen& pen, const CopyCaption& copy) {
   amount_rows(pen);
   other_information(pen);
   address_areas(pen);
-  pen.box(rr::Rect{540, 60, 7420, 2900}, kFrame);
-  pen.text(560, 2990, "T4E", kCopy);
-  pen.centred(4250, 2985, copy.english, kCopy);
-  pen.centred(4250, 3070, copy.french, kCopy);
+  pen.box(rr::Rect{540, 50, 7420, 2910}, kFrame);
+  pen.text(560, 2975, "T4E", kCopy);
+  pen.centred(4250, 2975, copy.english, kCopy);
+  pen.centred(4250, 3072, copy.french, kCopy);
 }
 
 }  // namespace brenvik::printing::slips

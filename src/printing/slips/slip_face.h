@@ -24,7 +24,7 @@ inline constexpr CopyCaption kPayerCopy{"To be kept by the employer or payer",
                                         "À conserver par l'employeur ou le payeur"};
 
 // The slip's extent in band places: every line and text of the face lies in it.
-inline constexpr runtime::report::Rect kSlipFaceExtent{540, 60, 7420, 3140};
+inline constexpr runtime::report::Rect kSlipFaceExtent{540, 50, 7420, 3120};
 
 void DrawSlipFace(ArtworkPen& pen, const CopyCaption& copy);
 

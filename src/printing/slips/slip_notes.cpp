@@ -19,7 +19,7 @@ constexpr rr::Rgb kTint{236, 236, 236};
 
 constexpr int kColumnWidth = 3600;
 constexpr int kGutter = 300;
-constexpr int kStep = 92;  // line pitch of the body text
+constexpr int kStep = 96;  // line pitch of the body text: 1.15 of its size
 constexpr int kTop = 260;
 constexpr int kBottom = kNotesHeight - 40;
 
