@@ -1,7 +1,7 @@
 #pragma once
 // A small listing report over the payer file, run by the listing frame on a
-// procedure thread of its own, with a front end that answers its message
-// boxes from a script and keeps its previews and print jobs.
+// procedure thread of its own, with the scripted front end answering its
+// message boxes and previews and keeping its print jobs.
 //
 // The frame's timer never fires on its own here (the clock is a fake that
 // does not move): the test hands the report its ticks one by one, so that a
@@ -20,94 +20,19 @@
 #include "printing/listing_frame.h"
 #include "printing/listing_progress.h"
 #include "runtime/report/print_requests.h"
-#include "runtime/scripted_front_end.h"
+#include "runtime/report/scripted_printing.h"
 #include "runtime/threads.h"
 #include "runtime/window_event.h"
 #include "support/dictionary_fixture.h"
 #include "support/fake_clock.h"
+#include "support/scripted_front_end.h"
+#include "support/scripted_printing.h"
 #include "support/temp_dir.h"
 
 namespace brenvik::printing::testing {
 
 namespace report = runtime::report;
 using dictionary::RecordType;
-
-// The scripted front end with printing: previews answered as the test says,
-// print jobs kept as they arrive, or refused.
-class PrintingFrontEnd final : public runtime::ScriptedFrontEnd, public report::PrintFrontEnd {
- public:
-  struct Preview {
-    std::string title;
-    std::size_t pages = 0;
-    std::vector<std::string> first_page_texts;
-  };
-  struct Job {
-    report::JobOptions options;
-    std::vector<report::SharedPage> pages;
-  };
-
-  static std::shared_ptr<PrintingFrontEnd> attach_to(runtime::WindowSystem& system) {
-    auto front_end = std::shared_ptr<PrintingFrontEnd>(new PrintingFrontEnd(system));
-    front_end->on_complaint([](const std::string& what) { ADD_FAILURE() << what; });
-    system.attach(front_end);
-    return front_end;
-  }
-
-  report::PrintFrontEnd* printing() override { return this; }
-
-  void answer_previews(bool print) { print_from_preview_ = print; }
-  void refuse_jobs(std::string why) {
-    std::lock_guard lock(mutex_);
-    refusal_ = std::move(why);
-  }
-  void printer_copies(bool makes) { makes_copies_ = makes; }
-
-  std::vector<Preview> previews() const {
-    std::lock_guard lock(mutex_);
-    return previews_;
-  }
-  std::vector<Job> jobs() const {
-    std::lock_guard lock(mutex_);
-    return jobs_;
-  }
-
-  void show_preview(const report::PreviewRequest& request, std::promise<bool> print_asked) override {
-    Preview p{request.title, request.pages.size(), {}};
-    if (!request.pages.empty())
-      for (const report::TextItem* text : request.pages.front()->texts()) p.first_page_texts.push_back(text->text);
-    {
-      std::lock_guard lock(mutex_);
-      previews_.push_back(std::move(p));
-    }
-    print_asked.set_value(print_from_preview_.load());
-  }
-  void print_job(const report::PrintJobRequest& request, std::promise<report::SinkStatus> done) override {
-    std::lock_guard lock(mutex_);
-    if (!refusal_.empty()) {
-      done.set_value(report::SinkStatus::failure(refusal_));
-      return;
-    }
-    jobs_.push_back(Job{request.options, request.pages});
-    done.set_value(report::SinkStatus::success());
-  }
-  void show_printer_dialog(const report::PrinterDialogRequest&,
-                           std::promise<std::optional<report::PrinterChoice>> choice) override {
-    choice.set_value(std::nullopt);
-  }
-  std::string default_printer() override { return "Test Printer"; }
-  std::vector<std::string> printer_names() override { return {"Test Printer"}; }
-  bool printer_makes_copies(const std::string&) override { return makes_copies_.load(); }
-
- private:
-  explicit PrintingFrontEnd(runtime::WindowSystem& system) : runtime::ScriptedFrontEnd(system) {}
-
-  mutable std::mutex mutex_;
-  std::atomic<bool> print_from_preview_{true};
-  std::atomic<bool> makes_copies_{false};
-  std::string refusal_;
-  std::vector<Preview> previews_;
-  std::vector<Job> jobs_;
-};
 
 // Payers listed by name, ten lines to a page, a count of them in the footer
 // of a group that holds the whole report.
@@ -183,6 +108,10 @@ class ListingTest : public dictionary::testing::DictionaryTest {
  protected:
   ListingTest() {
     framework::error_reporter().SetMessageBox(framework::window_message_boxes(system_));
+    printing_->on_printed([this](const report::PrintJobRequest&, const report::SinkStatus& status) {
+      std::lock_guard lock(mutex_);
+      (status.ok ? printed_ : failed_).push_back(status.message);
+    });
     EXPECT_EQ(file(RecordType::Payer).Open(), 0);
   }
   ~ListingTest() override {
@@ -240,6 +169,25 @@ class ListingTest : public dictionary::testing::DictionaryTest {
   }
   void finish() { runtime::join_thread(thread_); }
 
+  // The jobs the printer took, and the failures of those it refused.
+  std::size_t jobs_printed() const {
+    std::lock_guard lock(mutex_);
+    return printed_.size();
+  }
+  std::vector<std::string> jobs_failed() const {
+    std::lock_guard lock(mutex_);
+    return failed_;
+  }
+  // The job printed last.
+  report::PrintJobRequest last_job() const {
+    const std::vector<report::PrintJobRequest> jobs = printing_->print_jobs();
+    EXPECT_FALSE(jobs.empty());
+    return jobs.empty() ? report::PrintJobRequest{} : jobs.back();
+  }
+  void refuse_jobs(std::string why) {
+    printing_->on_print_job([why](const report::PrintJobRequest&) { return report::SinkStatus::failure(why); });
+  }
+
   void press_cancel() { ASSERT_TRUE(ui_->accept(progress_window(), kProgressCancel)); }
 
   // Every text of every page printed, page by page.
@@ -257,7 +205,11 @@ class ListingTest : public dictionary::testing::DictionaryTest {
   fakes::FakeClock clock_;
   platform::ScopedClock clock_scope_{clock_};
   runtime::WindowSystem system_;
-  std::shared_ptr<PrintingFrontEnd> ui_ = PrintingFrontEnd::attach_to(system_);
+  std::shared_ptr<fakes::ScriptedFrontEnd> ui_ = fakes::ScriptedFrontEnd::attach_to(system_);
+  std::shared_ptr<report::ScriptedPrinting> printing_ = fakes::attach_printing(*ui_);
+  mutable std::mutex mutex_;
+  std::vector<std::string> printed_;
+  std::vector<std::string> failed_;
   int thread_ = 0;
   std::atomic<bool> done_{false};
   std::vector<std::uint8_t> responses_;

@@ -32,8 +32,8 @@ TEST_F(ListingTest, AnEmptyFileEndsWithoutPreviewAndWithoutMessage) {
   start(list);
   finish();
   EXPECT_TRUE(list.printed.empty());
-  EXPECT_TRUE(ui_->previews().empty());
-  EXPECT_TRUE(ui_->jobs().empty());
+  EXPECT_TRUE(printing_->previews().empty());
+  EXPECT_TRUE(printing_->print_jobs().empty());
   EXPECT_TRUE(ui_->message_boxes().empty()) << ::testing::PrintToString(box_titles(ui_->message_boxes()));
   EXPECT_EQ(responses_, std::vector<std::uint8_t>{kRequestCancelled});
   EXPECT_EQ(thread_response_, kRequestCancelled);
@@ -43,18 +43,18 @@ TEST_F(ListingTest, AnEmptyFileEndsWithoutPreviewAndWithoutMessage) {
 TEST_F(ListingTest, AnEmptyFileWithAClosingBandPreviewsOnePageWithItsHeading) {
   PayerList list;
   list.closing_band = true;
-  ui_->answer_previews(false);
+  printing_->answer_preview(true);
   start(list);
   finish();
-  ASSERT_EQ(ui_->previews().size(), 1u);
-  const PrintingFrontEnd::Preview preview = ui_->previews().front();
-  EXPECT_EQ(preview.title, "Report Preview");
-  EXPECT_EQ(preview.pages, 1u);
-  EXPECT_TRUE(holds(preview.first_page_texts, "Payers"));
-  EXPECT_TRUE(holds(preview.first_page_texts, TodayAsText()));
-  // Left without printing.
-  EXPECT_TRUE(ui_->jobs().empty());
-  EXPECT_EQ(responses_, std::vector<std::uint8_t>{kRequestCancelled});
+  ASSERT_EQ(printing_->previews().size(), 1u);
+  EXPECT_EQ(printing_->previews().front().title, "Report Preview");
+  EXPECT_EQ(printing_->previews().front().pages, 1u);
+  ASSERT_EQ(jobs_printed(), 1u);
+  const auto texts = page_texts(last_job().pages);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_TRUE(holds(texts.front(), "Payers"));
+  EXPECT_TRUE(holds(texts.front(), TodayAsText()));
+  EXPECT_EQ(responses_, std::vector<std::uint8_t>{kRequestCompleted});
   EXPECT_TRUE(ui_->message_boxes().empty());
 }
 
@@ -62,15 +62,16 @@ TEST_F(ListingTest, EveryRecordIsListedPreviewedAndPrintedOnceTheUserAsks) {
   add_payers(25);
   PayerList list;
   list.closing_band = true;
+  printing_->answer_preview(true);
   start(list);
   run_out();
   ASSERT_EQ(list.printed.size(), 25u);
   EXPECT_EQ(list.printed.front(), "P000");
   EXPECT_EQ(list.printed.back(), "P024");
-  ASSERT_EQ(ui_->previews().size(), 1u);
-  EXPECT_EQ(ui_->previews().front().pages, 3u);
-  ASSERT_EQ(ui_->jobs().size(), 1u);
-  const PrintingFrontEnd::Job job = ui_->jobs().front();
+  ASSERT_EQ(printing_->previews().size(), 1u);
+  EXPECT_EQ(printing_->previews().front().pages, 3u);
+  ASSERT_EQ(printing_->print_jobs().size(), 1u);
+  const report::PrintJobRequest job = printing_->print_jobs().front();
   EXPECT_EQ(job.options.name, "RptTestPayers");
   ASSERT_EQ(job.pages.size(), 3u);
   // The closing band made the footer with the count print after the last line.
@@ -84,6 +85,7 @@ TEST_F(ListingTest, EveryRecordIsListedPreviewedAndPrintedOnceTheUserAsks) {
 TEST_F(ListingTest, TheProgressShowsThePercentageReadAfterEachTick) {
   add_payers(60);
   PayerList list;
+  printing_->answer_preview(true);
   start(list);
   const int w = progress_window();
   ASSERT_NE(w, 0);
@@ -102,6 +104,7 @@ TEST_F(ListingTest, TheProgressShowsThePercentageReadAfterEachTick) {
 TEST_F(ListingTest, CancelThenIgnoreReadsOnOneRecordATickAndPreviewsEverything) {
   add_payers(60);
   PayerList list;
+  printing_->answer_preview(true);
   start(list);
   ASSERT_TRUE(tick());
   ui_->answer_message_box("Question", runtime::kButtonYes);
@@ -119,15 +122,16 @@ TEST_F(ListingTest, CancelThenIgnoreReadsOnOneRecordATickAndPreviewsEverything) 
   EXPECT_EQ(list.printed.size(), 26u);
   run_out();
   EXPECT_EQ(list.printed.size(), 60u);
-  ASSERT_EQ(ui_->previews().size(), 1u);
-  EXPECT_EQ(ui_->previews().front().pages, 6u);
-  EXPECT_EQ(ui_->jobs().size(), 1u);
+  ASSERT_EQ(printing_->previews().size(), 1u);
+  EXPECT_EQ(printing_->previews().front().pages, 6u);
+  EXPECT_EQ(printing_->print_jobs().size(), 1u);
   EXPECT_EQ(responses_, std::vector<std::uint8_t>{kRequestCompleted});
 }
 
 TEST_F(ListingTest, CancelThenYesPreviewsThePagesSoFarAndPrintsThem) {
   add_payers(60);
   PayerList list;
+  printing_->answer_preview(true);
   start(list);
   ASSERT_TRUE(tick());
   ui_->answer_message_box("Question", runtime::kButtonYes);
@@ -135,10 +139,10 @@ TEST_F(ListingTest, CancelThenYesPreviewsThePagesSoFarAndPrintsThem) {
   press_cancel();
   finish();
   EXPECT_EQ(list.printed.size(), 25u);
-  ASSERT_EQ(ui_->previews().size(), 1u);
-  EXPECT_EQ(ui_->previews().front().pages, 3u);  // two full pages and the one begun
-  ASSERT_EQ(ui_->jobs().size(), 1u);
-  const auto texts = page_texts(ui_->jobs().front().pages);
+  ASSERT_EQ(printing_->previews().size(), 1u);
+  EXPECT_EQ(printing_->previews().front().pages, 3u);  // two full pages and the one begun
+  ASSERT_EQ(printing_->print_jobs().size(), 1u);
+  const auto texts = page_texts(printing_->print_jobs().front().pages);
   ASSERT_EQ(texts.size(), 3u);
   EXPECT_TRUE(holds(texts.back(), "P024"));
   EXPECT_EQ(responses_, std::vector<std::uint8_t>{kRequestCompleted});
@@ -155,8 +159,8 @@ TEST_F(ListingTest, CancelThenNoEndsWithoutPreviewAndWithoutPrint) {
   press_cancel();
   finish();
   EXPECT_EQ(list.printed.size(), 25u);
-  EXPECT_TRUE(ui_->previews().empty());
-  EXPECT_TRUE(ui_->jobs().empty());
+  EXPECT_TRUE(printing_->previews().empty());
+  EXPECT_TRUE(printing_->print_jobs().empty());
   EXPECT_EQ(responses_, std::vector<std::uint8_t>{kRequestCancelled});
   EXPECT_EQ(thread_response_, kRequestCancelled);
 }
@@ -170,30 +174,31 @@ TEST_F(ListingTest, CancelBeforeAnyPageIsQueuedAsksOnceAndEndsCancelled) {
   finish();
   EXPECT_EQ(ui_->message_boxes().size(), 1u);
   EXPECT_TRUE(list.printed.empty());
-  EXPECT_TRUE(ui_->previews().empty());
+  EXPECT_TRUE(printing_->previews().empty());
   EXPECT_EQ(responses_, std::vector<std::uint8_t>{kRequestCancelled});
 }
 
 TEST_F(ListingTest, CancelAnsweredNoGoesOnWithTheReport) {
   add_payers(30);
   PayerList list;
+  printing_->answer_preview(true);
   start(list);
   ui_->answer_message_box("Question", runtime::kButtonNo);
   press_cancel();
   run_out();
   EXPECT_EQ(list.printed.size(), 30u);
-  EXPECT_EQ(ui_->previews().size(), 1u);
+  EXPECT_EQ(printing_->previews().size(), 1u);
   EXPECT_EQ(responses_, std::vector<std::uint8_t>{kRequestCompleted});
 }
 
 TEST_F(ListingTest, LeavingThePreviewWithoutPrintingPrintsNothingAndEndsCancelled) {
   add_payers(15);
   PayerList list;
-  ui_->answer_previews(false);
+  printing_->answer_preview(false);
   start(list);
   run_out();
-  EXPECT_EQ(ui_->previews().size(), 1u);
-  EXPECT_TRUE(ui_->jobs().empty());
+  EXPECT_EQ(printing_->previews().size(), 1u);
+  EXPECT_TRUE(printing_->print_jobs().empty());
   EXPECT_EQ(responses_, std::vector<std::uint8_t>{kRequestCancelled});
   EXPECT_EQ(thread_response_, kRequestCancelled);
 }
@@ -221,8 +226,8 @@ TEST_F(ListingTest, APassThatPrintedNoPageSaysSoAndIsNotReportedAsPrinted) {
     EXPECT_EQ(ui_->message_boxes().back().icon, runtime::MessageIcon::information);
     EXPECT_EQ(responses_, std::vector<std::uint8_t>{kRequestCancelled});
   }
-  EXPECT_TRUE(ui_->previews().empty());
-  EXPECT_TRUE(ui_->jobs().empty());
+  EXPECT_TRUE(printing_->previews().empty());
+  EXPECT_TRUE(printing_->print_jobs().empty());
 }
 
 // The copies are made once: by the printer, or as sets of pages for one
@@ -245,11 +250,12 @@ TEST_P(ListingCopies, ThreeCopiesComeOutAsThreeCopies) {
   list.copies = 3;
   list.previews = c.previews;
   list.collates = c.collates;
-  ui_->printer_copies(c.printer_makes_copies);
+  printing_->set_makes_copies(c.printer_makes_copies);
+  if (c.previews) printing_->answer_preview(true);
   start(list);
   run_out();
-  ASSERT_EQ(ui_->jobs().size(), 1u);
-  const PrintingFrontEnd::Job job = ui_->jobs().front();
+  ASSERT_EQ(printing_->print_jobs().size(), 1u);
+  const report::PrintJobRequest job = printing_->print_jobs().front();
   std::vector<int> numbers;
   for (const report::SharedPage& page : job.pages) numbers.push_back(page->number);
   EXPECT_EQ(numbers, c.page_numbers);
@@ -274,13 +280,14 @@ TEST_F(ListingTest, AFailedPrintJobEndsCancelledWithAMessageThatSaysWhy) {
     SCOPED_TRACE(previews ? "previewed" : "printed directly");
     PayerList list;
     list.previews = previews;
-    ui_->refuse_jobs("The printer refused the job.");
+    refuse_jobs("The printer refused the job.");
+    if (previews) printing_->answer_preview(true);
     ui_->answer_message_box("Print Error", runtime::kButtonOk);
     const std::size_t boxes_before = ui_->message_boxes().size();
     responses_.clear();
     start(list);
     run_out();
-    EXPECT_TRUE(ui_->jobs().empty());
+    EXPECT_EQ(jobs_printed(), 0u);
     EXPECT_EQ(responses_, std::vector<std::uint8_t>{kRequestCancelled});
     EXPECT_EQ(thread_response_, kRequestCancelled);
     const auto boxes = ui_->message_boxes();
@@ -293,10 +300,12 @@ TEST_F(ListingTest, WithoutAPrinterThePrintIsNeverReportedAsDone) {
   add_payers(3);
   PayerList list;
   list.previews = false;
-  ui_->refuse_jobs(report::kNoPrinterMessage);
+  printing_->set_printers({});  // a machine without printers
   ui_->answer_message_box("Print Error", runtime::kButtonOk);
   start(list);
   run_out();
+  EXPECT_EQ(jobs_printed(), 0u);
+  EXPECT_EQ(jobs_failed(), std::vector<std::string>{report::kNoPrinterMessage});
   EXPECT_EQ(responses_, std::vector<std::uint8_t>{kRequestCancelled});
   ASSERT_EQ(ui_->message_boxes().size(), 1u);
   EXPECT_EQ(ui_->message_boxes().front().text, report::kNoPrinterMessage);
@@ -312,7 +321,7 @@ TEST_F(ListingTest, NothingOfACancelledDirectPrintGoesOut) {
   press_cancel();
   finish();
   EXPECT_EQ(ui_->message_boxes().size(), 1u);
-  EXPECT_TRUE(ui_->jobs().empty());
+  EXPECT_TRUE(printing_->print_jobs().empty());
   EXPECT_EQ(responses_, std::vector<std::uint8_t>{kRequestCancelled});
 }
 
@@ -320,6 +329,7 @@ TEST_F(ListingTest, ASecondRunOnTheThreadStartsClean) {
   add_payers(30);
   PayerList first;
   PayerList second;
+  printing_->answer_preview(true);
   start(first, [&] {
     // A late Escape meant for the first run's window.
     system_.post(runtime::current_thread(),
@@ -335,8 +345,8 @@ TEST_F(ListingTest, ASecondRunOnTheThreadStartsClean) {
   EXPECT_EQ(first.printed.size(), 25u);
   EXPECT_EQ(second.printed.size(), 30u);
   EXPECT_EQ(ui_->message_boxes().size(), 2u);  // the first run's questions only
-  ASSERT_EQ(ui_->previews().size(), 1u);
-  EXPECT_EQ(ui_->previews().front().pages, 3u);
+  ASSERT_EQ(printing_->previews().size(), 1u);
+  EXPECT_EQ(printing_->previews().front().pages, 3u);
   EXPECT_EQ(responses_, (std::vector<std::uint8_t>{kRequestCancelled, kRequestCompleted}));
   EXPECT_EQ(thread_response_, kRequestCompleted);
 }
@@ -364,7 +374,7 @@ TEST_F(ListingTest, TheDisplayTextsComeFromTheReportsSettingsFile) {
   run_out();
   ASSERT_EQ(ui_->message_boxes().size(), 1u);
   EXPECT_EQ(ui_->message_boxes().front().text, "Vraiment?\nOui ou non");
-  EXPECT_EQ(ui_->jobs().size(), 1u);
+  EXPECT_EQ(printing_->print_jobs().size(), 1u);
 }
 
 }  // namespace
