@@ -61,6 +61,8 @@ class PayerList final : public ListingReport {
     report::Band line;
     line.name = "line";
     line.height = 100;
+    line.add(report::shaded_box_control(report::Rect{0, 0, 8000, 100})).named("bar");
+    line.green_bar = report::GreenBar{"bar", 2};
     line.add(report::value_control(report::Rect{0, 0, 4000, 100}, [] {
       return report::FieldValue(dictionary::thread_dictionary().file(RecordType::Payer).Fields().text("SLIPNAME_01"));
     }));
@@ -69,6 +71,10 @@ class PayerList final : public ListingReport {
 
   bool closing_band = false;
   bool print_lines = true;
+  bool counts_records = false;
+  std::string filter;
+  // What the frame asked for, as SetUpView saw it.
+  std::vector<bool> second_order_asked;
   bool previews = true;
   int copies = 1;
   bool collates = false;
@@ -84,7 +90,11 @@ class PayerList final : public ListingReport {
     run.Open(payer.File(), true);
   }
   runtime::FileControlBlock& Primary() override { return payers().File(); }
-  void SetUpView(report::View& view, bool) override { view.set_order(&payers().Key("KEYSUMNAME")); }
+  void SetUpView(report::View& view, bool second_order) override {
+    second_order_asked.push_back(second_order);
+    view.set_order(&payers().Key(second_order ? "KEYUSER" : "KEYSUMNAME"));
+    view.set_filter(filter);
+  }
   void ProcessRecord(ListingRun& run) override {
     printed.push_back(payers().Fields().text("SLIPNAME_01"));
     if (print_lines) run.Engine().print(layout_.detail("line"));
@@ -94,6 +104,7 @@ class PayerList final : public ListingReport {
   bool Previews() const override { return previews; }
   std::string DisplayTextsFile() const override { return texts_file; }
   std::string PrimaryLabel() const override { return "Payer"; }
+  bool ProgressCountsRecords() const override { return counts_records; }
   int Copies() const override { return copies; }
   bool Collates() const override { return collates; }
 
@@ -127,6 +138,8 @@ class ListingTest : public dictionary::testing::DictionaryTest {
       char name[16];
       std::snprintf(name, sizeof name, "P%03d", i);
       payer.Fields().set_text("SLIPNAME_01", name);
+      // Identifiers run the other way, so that the two orders differ.
+      payer.Fields().set_text("USER_ID", std::to_string(9000 - i));
       ASSERT_EQ(payer.Insert(), 0);
     }
   }

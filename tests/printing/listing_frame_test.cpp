@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "framework/request_bytes.h"
+#include "runtime/error_codes.h"
+#include "runtime/file_statements.h"
 #include "printing/today_text.h"
 #include "runtime/key_codes.h"
 #include "listing_fixture.h"
@@ -375,6 +377,100 @@ TEST_F(ListingTest, TheDisplayTextsComeFromTheReportsSettingsFile) {
   ASSERT_EQ(ui_->message_boxes().size(), 1u);
   EXPECT_EQ(ui_->message_boxes().front().text, "Vraiment?\nOui ou non");
   EXPECT_EQ(printing_->print_jobs().size(), 1u);
+}
+
+TEST_F(ListingTest, TheSecondOrderIsReadWhenTheStartModeAsksForIt) {
+  add_payers(3);
+  for (const std::uint8_t mode : {0, 1, 2, 3, 4}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    dictionary::globals().start_mode = mode;
+    const bool second = mode == 2 || mode == 4;
+    PayerList list;
+    printing_->answer_preview(false);
+    start(list);
+    run_out();
+    EXPECT_EQ(list.second_order_asked, std::vector<bool>{second});
+    EXPECT_EQ(list.printed, second ? (std::vector<std::string>{"P002", "P001", "P000"})
+                                   : (std::vector<std::string>{"P000", "P001", "P002"}));
+  }
+}
+
+TEST_F(ListingTest, AFilterTheViewRefusesIsWarnedOfAndTheReportGoesOnWithoutIt) {
+  add_payers(4);
+  PayerList list;
+  list.filter = "PYR:SLIPNAME_01 = ((";
+  ui_->answer_message_box("View Open Error", runtime::kButtonOk);
+  printing_->answer_preview(false);
+  start(list);
+  run_out();
+  EXPECT_EQ(list.printed.size(), 4u);
+  ASSERT_EQ(ui_->message_boxes().size(), 1u);
+  EXPECT_EQ(printing_->previews().size(), 1u);
+}
+
+TEST_F(ListingTest, TheProgressCanCountTheRecordsRead) {
+  add_payers(30);
+  PayerList list;
+  list.counts_records = true;
+  printing_->answer_preview(false);
+  start(list);
+  const int w = progress_window();
+  ASSERT_NE(w, 0);
+  EXPECT_EQ(ui_->control(w, kProgressText).text, "1  Records Read");
+  ASSERT_TRUE(tick());
+  EXPECT_EQ(ui_->control(w, kProgressText).text, "26  Records Read");
+  EXPECT_EQ(ui_->control(w, kProgressBar).progress, 86);
+  run_out();
+}
+
+TEST_F(ListingTest, TheGreenBarShadesEverySecondLineOnlyWhenTheOptionIsOn) {
+  add_payers(5);
+  for (const std::uint8_t on : {1, 0}) {
+    SCOPED_TRACE(static_cast<int>(on));
+    dictionary::globals().green_bar_on_rpt = on;
+    PayerList list;
+    printing_->answer_preview(true);
+    start(list);
+    run_out();
+    std::vector<int> shaded;  // lines, from 1
+    for (const report::Primitive& item : last_job().pages.at(0)->primitives) {
+      if (const auto* box = std::get_if<report::BoxItem>(&item)) shaded.push_back((box->rect.y - 1000) / 100 + 1);
+    }
+    EXPECT_EQ(shaded, on ? (std::vector<int>{2, 4}) : std::vector<int>{});
+  }
+}
+
+TEST_F(ListingTest, TheRunClosesTheFilesItOpenedAndLeavesOpenWhatWasOpenBefore) {
+  add_payers(2);
+  for (const bool open_before : {false, true}) {
+    SCOPED_TRACE(open_before ? "open before the run" : "closed before the run");
+    PayerList list;
+    printing_->answer_preview(false);
+    int records_after = -1;
+    int error_after = -1;
+    done_ = false;
+    thread_ = runtime::start_thread([&] {
+      dictionary::InitDictionary();
+      dictionary::DictionaryFile& payer = dictionary::thread_dictionary().file(RecordType::Payer);
+      const int opened = open_before ? payer.Open() : 0;
+      EXPECT_EQ(opened, 0);
+      responses_.push_back(RunListingReport(system_, list));
+      runtime::current_thread_context().errors().clear_error();
+      records_after = runtime::file_records(payer.File());
+      error_after = dictionary::testing::error_code();
+      if (open_before) payer.Close();
+      dictionary::KillDictionary();
+      done_ = true;
+    });
+    run_out();
+    EXPECT_EQ(list.printed.size(), 2u);
+    if (open_before) {
+      EXPECT_EQ(error_after, 0);
+      EXPECT_EQ(records_after, 2);
+    } else {
+      EXPECT_EQ(error_after, runtime::kFileNotOpen);
+    }
+  }
 }
 
 }  // namespace
