@@ -460,6 +460,8 @@ void ListingFrame::CloseReport() {
     if (!status) {
       response_ = kRequestCancelled;
       Ask(kPrintFailedTitle, status.message, runtime::kButtonOk, runtime::MessageIcon::exclamation);
+    } else if (engine_.preview() == nullptr && engine_.pages_finished() == 0) {
+      response_ = kRequestCancelled;  // straight to the printer, and no page was printed
     }
   }
   if (printer_copies_before_flush_) runtime::report::thread_printer().copies = *printer_copies_before_flush_;

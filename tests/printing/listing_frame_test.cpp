@@ -208,24 +208,29 @@ TEST_F(ListingTest, LeavingThePreviewWithoutPrintingPrintsNothingAndEndsCancelle
 TEST_F(ListingTest, APassThatPrintedNoPageSaysSoAndIsNotReportedAsPrinted) {
   struct Case {
     bool previews;
-    int copies;  // direct: 3 on a printer without copies sends the pages to the queue
-    const char* text;
+    int copies;        // direct: 3 on a printer without copies sends the pages to the queue
+    const char* text;  // the note; none for pages that went straight to the printer
   };
   add_payers(5);
-  for (const Case& c : {Case{true, 1, "Nothing to Preview."}, Case{false, 3, "Nothing to Print."}}) {
-    SCOPED_TRACE(c.text);
+  for (const Case& c : {Case{true, 1, "Nothing to Preview."}, Case{false, 3, "Nothing to Print."},
+                        Case{false, 1, nullptr}}) {
+    SCOPED_TRACE(c.text != nullptr ? c.text : "straight to the printer");
     PayerList list;
     list.print_lines = false;
     list.previews = c.previews;
     list.copies = c.copies;
-    ui_->answer_message_box("NOTE...", runtime::kButtonOk);
+    if (c.text != nullptr) ui_->answer_message_box("NOTE...", runtime::kButtonOk);
+    const std::size_t boxes_before = ui_->message_boxes().size();
     responses_.clear();
     start(list);
     run_out();
     EXPECT_EQ(list.printed.size(), 5u);
-    ASSERT_FALSE(ui_->message_boxes().empty());
-    EXPECT_EQ(ui_->message_boxes().back().text, c.text);
-    EXPECT_EQ(ui_->message_boxes().back().icon, runtime::MessageIcon::information);
+    const auto boxes = ui_->message_boxes();
+    ASSERT_EQ(boxes.size(), boxes_before + (c.text != nullptr ? 1 : 0));
+    if (c.text != nullptr) {
+      EXPECT_EQ(boxes.back().text, c.text);
+      EXPECT_EQ(boxes.back().icon, runtime::MessageIcon::information);
+    }
     EXPECT_EQ(responses_, std::vector<std::uint8_t>{kRequestCancelled});
   }
   EXPECT_TRUE(printing_->previews().empty());
