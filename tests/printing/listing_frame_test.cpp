@@ -478,5 +478,33 @@ TEST_F(ListingTest, TheRunClosesTheFilesItOpenedAndLeavesOpenWhatWasOpenBefore) 
   }
 }
 
+TEST_F(ListingTest, TheReadIsAQuickScanOfThePrimaryFile) {
+  add_payers(3);
+  tap().reset();
+  PayerList list;
+  printing_->answer_preview(false);
+  start(list);
+  run_out();
+  std::vector<std::string> sent;
+  for (const fakes::TappedCall& call : tap().calls(runtime::FileOperation::Send, "T4EP150.BQT"))
+    sent.push_back(call.sent);
+  EXPECT_EQ(sent, (std::vector<std::string>{"QUICKSCAN=on", "QUICKSCAN=off"}));
+}
+
+TEST_F(ListingTest, AFailedReadIsWarnedOfNamingTheFileAndEndsThePassCancelled) {
+  add_payers(30);
+  PayerList list;
+  ui_->answer_message_box("Record Retrieval Error", runtime::kButtonOk);
+  start(list);
+  ASSERT_NE(progress_window(), 0);
+  tap().plan(fakes::PlannedFault{runtime::FileOperation::Next, "T4EP150.BQT", 3, 90});
+  run_out();
+  EXPECT_EQ(list.printed.size(), 4u);
+  ASSERT_EQ(ui_->message_boxes().size(), 1u);
+  EXPECT_NE(ui_->message_boxes().front().text.find("Payer"), std::string::npos) << ui_->message_boxes().front().text;
+  EXPECT_TRUE(printing_->previews().empty());
+  EXPECT_EQ(responses_, std::vector<std::uint8_t>{kRequestCancelled});
+}
+
 }  // namespace
 }  // namespace brenvik::printing::testing
