@@ -13,6 +13,7 @@
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -82,6 +83,14 @@ class PreviewScrollArea final : public QScrollArea {
   void resizeEvent(QResizeEvent* event) override {
     QScrollArea::resizeEvent(event);
     owner_->viewport_resized();
+  }
+  // Ctrl and the wheel zoom, as in most viewers; the wheel alone scrolls.
+  void wheelEvent(QWheelEvent* event) override {
+    if (!(event->modifiers() & Qt::ControlModifier)) return QScrollArea::wheelEvent(event);
+    const int turn = event->angleDelta().y();
+    if (turn > 0) owner_->zoom_in();
+    if (turn < 0) owner_->zoom_out();
+    event->accept();
   }
 
  private:
@@ -171,7 +180,8 @@ PagePreviewer::PagePreviewer(const QString& title, std::vector<rr::SharedPage> p
   } else {
     resize(900, 800);
   }
-  button("print")->setFocus();
+  // Arrow keys scroll the page; Enter or Space never print by surprise.
+  scroll_->setFocus();
   apply_fit();
   refresh();
 }

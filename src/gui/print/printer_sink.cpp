@@ -52,6 +52,11 @@ rr::SinkStatus PrinterSink::begin_job(const rr::JobOptions& options) {
         from_qt(QStringLiteral("The printer \"%1\" is not available.").arg(to_qt(settings_.device))));
   }
   printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+  if (!printer_->isValid()) {
+    const QString name = info.printerName();
+    printer_.reset();
+    return rr::SinkStatus::failure(from_qt(QStringLiteral("The printer \"%1\" cannot be used.").arg(name)));
+  }
   printer_->setResolution(1000);
   printer_->setFullPage(true);
   printer_->setPageSize(QPageSize(QPageSize::Letter));
