@@ -183,8 +183,10 @@ TEST(PagePreviewer, ZoomingKeepsTheMiddleOfTheView) {
   EXPECT_NEAR(middle(), before, 0.01);
   s.window->zoom_out();
   EXPECT_NEAR(middle(), before, 0.01);
-  // A new page starts at its top.
+  // A new page starts at its top, and stays there as it is zoomed.
   s.window->next_page();
+  EXPECT_EQ(down->value(), 0);
+  s.window->zoom_in();
   EXPECT_EQ(down->value(), 0);
 }
 

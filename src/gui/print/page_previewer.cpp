@@ -296,17 +296,23 @@ void PagePreviewer::viewport_resized() {
 }
 
 void PagePreviewer::refresh() {
-  // A new zoom keeps what was in the middle of the view there.
+  // A new zoom keeps what was in the middle of the view there; a view at the
+  // top of the page stays at the top (where a page is read from).
   QScrollBar* across = scroll_->horizontalScrollBar();
   QScrollBar* down = scroll_->verticalScrollBar();
   const QSize view = scroll_->viewport()->size();
   const QSize before = canvas_->size();
   const double middle_x = before.width() > 0 ? (across->value() + view.width() / 2.0) / before.width() : 0.5;
+  const bool at_top = down->value() == 0;
   const double middle_y = before.height() > 0 ? (down->value() + view.height() / 2.0) / before.height() : 0.0;
   canvas_->show_page(page(), pixels_per_unit(zoom_));
   if (canvas_->size() != before) {
     across->setValue(static_cast<int>(std::lround(middle_x * canvas_->width() - view.width() / 2.0)));
-    down->setValue(static_cast<int>(std::lround(middle_y * canvas_->height() - view.height() / 2.0)));
+    if (at_top) {
+      down->setValue(0);
+    } else {
+      down->setValue(static_cast<int>(std::lround(middle_y * canvas_->height() - view.height() / 2.0)));
+    }
   }
   page_label_->setText(page_text());
   zoom_label_->setText(zoom_text());
