@@ -19,7 +19,7 @@
 #include "gui/print/qt_print_front_end.h"
 #include "gui/text_codec.h"
 #include "gui_fixture.h"
-#include "print/pdf_reader.h"
+#include "gui/print/pdf_reader.h"
 #include "runtime/report/print_requests.h"
 #include "runtime/threads.h"
 #include "runtime/window_front_end.h"
