@@ -7,9 +7,11 @@
 
 #include "printing/slips/slip_forms.h"
 #include "printing/slips/slip_images.h"
+#include "printing/slips/slip_run.h"
 #include "printing/slips/slip_view.h"
 #include "records/print_sequence.h"
 #include "runtime/file_statements.h"
+#include "runtime/settings_file.h"
 #include "runtime/scripted_front_end.h"
 #include "runtime/threads.h"
 #include "support/dictionary_fixture.h"
@@ -116,10 +118,44 @@ class SlipFormsTest : public dictionary::testing::DictionaryTest {
     return {};
   }
 
+  // The copy run on a thread of its own.
+  SlipRunResult run_copies(const SlipCopies& copies, int tagged) {
+    std::promise<SlipRunResult> done;
+    const int thread = runtime::start_thread([&] {
+      dictionary::InitDictionary();
+      done.set_value(PrintSlipCopies(system_, copies, tagged));
+      dictionary::KillDictionary();
+    });
+    auto result = done.get_future();
+    EXPECT_EQ(result.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    runtime::join_thread(thread);
+    return result.get();
+  }
+
+  std::vector<std::string> jobs() {
+    std::vector<std::string> out;
+    for (const rr::PrintJobRequest& job : printing_->print_jobs())
+      out.push_back(job.options.name + " " + std::to_string(job.pages.size()));
+    return out;
+  }
+
+  brenvik::testing::TempDir sysdir;
+  brenvik::testing::ScopedEnv env{"BRENVIK_SYSDIR", sysdir.path()};
   runtime::WindowSystem system_;
   std::shared_ptr<runtime::ScriptedFrontEnd> ui_ = runtime::ScriptedFrontEnd::attach_to(system_);
   std::shared_ptr<rr::ScriptedPrinting> printing_ = fakes::attach_printing(*ui_);
 };
+
+SlipCopies plain(bool recipient, bool payer, bool office, bool extra) {
+  SlipCopies c;
+  c.form_type = kPlainPaper;
+  c.recipient = recipient;
+  c.payer = payer;
+  c.office = office;
+  c.extra = extra;
+  c.printer = "Office Laser";
+  return c;
+}
 
 TEST_F(SlipFormsTest, RecipientCopyPreviewsThenPrintsEachRecipientOnItsPage) {
   const std::int64_t payer = add_payer("ALPHA LTD");
@@ -210,6 +246,93 @@ TEST_F(SlipFormsTest, SlipsWhoseAmountsDoNotFitAreFoundBeforePrinting) {
   EXPECT_EQ(slips[0].boxes, (std::vector<std::string>{"Other 1"}));
   EXPECT_EQ(skipped, 0);
   EXPECT_EQ(UnprintableSlipsText(slips), "ADAMS, BOB (Other 1)");
+}
+
+}  // namespace
+}  // namespace brenvik::printing::slips
+
+namespace brenvik::printing::slips {
+namespace {
+
+TEST_F(SlipFormsTest, CopiesAreReadFromTheirSection) {
+  runtime::put_ini(kSlipSection, "Rcpt", "1", "Norve.ini");
+  runtime::put_ini(kSlipSection, "Office", "1", "Norve.ini");
+  runtime::put_ini(kSlipSection, "FormType", "2", "Norve.ini");
+  runtime::put_ini(kSlipSection, "PaperTray", "7", "Norve.ini");
+  const SlipCopies c = ReadSlipCopies("Default Printer");
+  EXPECT_TRUE(c.recipient && c.office);
+  EXPECT_FALSE(c.government || c.payer || c.extra);
+  EXPECT_EQ(c.form_type, 2);
+  EXPECT_EQ(c.paper_tray, 7);
+  EXPECT_EQ(c.printer, "Default Printer");
+}
+
+// Only the first copy printed is previewed; the others print at once.
+TEST_F(SlipFormsTest, OnlyTheFirstCopyIsPreviewed) {
+  const std::int64_t payer = add_payer("ALPHA LTD");
+  add_recipient(payer, "BROWN, ANN", 46454286);
+  printing_->answer_preview(true);
+  const SlipRunResult run = run_copies(plain(true, false, true, true), 1);
+  EXPECT_EQ(run.copies_printed, 3);
+  EXPECT_FALSE(run.stopped);
+  EXPECT_EQ(printing_->previews().size(), 1u);
+  EXPECT_EQ(jobs(), (std::vector<std::string>{"FormT4ESlip2upPlain 1", "FormT4ESlip3UpPlain 1",
+                                              "FormT4ESlip3UpPlain 1"}));
+  EXPECT_EQ(dictionary::globals().preview_forms.load(), 1);  // never turned off for other threads
+}
+
+TEST_F(SlipFormsTest, LeavingThePreviewUnprintedEndsTheRun) {
+  const std::int64_t payer = add_payer("ALPHA LTD");
+  add_recipient(payer, "BROWN, ANN", 46454286);
+  printing_->answer_preview(false);
+  const SlipRunResult run = run_copies(plain(false, true, true, true), 1);
+  EXPECT_TRUE(run.stopped);
+  EXPECT_EQ(run.copies_printed, 0);
+  EXPECT_TRUE(printing_->print_jobs().empty());
+  EXPECT_EQ(printing_->previews().size(), 1u);
+}
+
+TEST_F(SlipFormsTest, WithPreviewsOffNothingIsPreviewed) {
+  runtime::put_ini("Global", "PreviewFormsT4E", "0", "Norve.ini");
+  const std::int64_t payer = add_payer("ALPHA LTD");
+  add_recipient(payer, "BROWN, ANN", 46454286);
+  const SlipRunResult run = run_copies(plain(true, true, false, false), 1);
+  EXPECT_EQ(run.copies_printed, 2);
+  EXPECT_TRUE(printing_->previews().empty());
+}
+
+TEST_F(SlipFormsTest, OtherFormTypesPrintNothing) {
+  const std::int64_t payer = add_payer("ALPHA LTD");
+  add_recipient(payer, "BROWN, ANN", 46454286);
+  SlipCopies c = plain(true, true, false, false);
+  c.form_type = 1;
+  EXPECT_EQ(run_copies(c, 1).copies_printed, 0);
+  EXPECT_TRUE(printing_->print_jobs().empty());
+}
+
+TEST_F(SlipFormsTest, SlipsThatDoNotFitAreListedAndNothingPrints) {
+  const std::int64_t payer = add_payer("ALPHA LTD");
+  add_recipient(payer, "ADAMS, BOB", 130692544, "1234567.89");
+  add_recipient(payer, "BROWN, ANN", 46454286);
+  const SlipRunResult run = run_copies(plain(true, true, false, false), 2);
+  EXPECT_TRUE(run.refused);
+  EXPECT_TRUE(printing_->print_jobs().empty());
+  EXPECT_TRUE(printing_->previews().empty());
+  ASSERT_EQ(ui_->message_boxes().size(), 1u);
+  EXPECT_NE(ui_->message_boxes()[0].text.find("ADAMS, BOB (Other 1)"), std::string::npos);
+}
+
+TEST_F(SlipFormsTest, TheRunSaysHowManySelectedSlipsWereNotPrinted) {
+  const std::int64_t payer = add_payer("ALPHA LTD");
+  add_recipient(payer, "ADAMS, BOB", 130692544);
+  remove_recipient(add_recipient(payer, "BROWN, ANN", 46454286));
+  printing_->answer_preview(true);
+  const SlipRunResult run = run_copies(plain(true, false, false, false), 2);
+  EXPECT_EQ(run.copies_printed, 1);
+  EXPECT_EQ(run.skipped, 1);
+  ASSERT_EQ(ui_->message_boxes().size(), 1u);
+  EXPECT_EQ(ui_->message_boxes()[0].text,
+            "1 selected slip(s) were not printed: their recipient or payer no longer exists.");
 }
 
 }  // namespace
