@@ -78,14 +78,15 @@ class SlipFormsTest : public dictionary::testing::DictionaryTest {
     return id;
   }
 
-  void remove_recipient(std::int64_t id) {
-    dictionary::DictionaryFile& e = file(RecordType::Employee);
-    e.Open();
-    e.Fields().set_integer("AUTOINC", id);
-    ASSERT_EQ(e.TryFetch(e.Key("KEYAUTOINC")), 0);
-    ASSERT_EQ(runtime::file_delete(e.File()), 0);
-    e.Close();
+  void remove(RecordType type, std::int64_t id) {
+    dictionary::DictionaryFile& f = file(type);
+    f.Open();
+    f.Fields().set_integer("AUTOINC", id);
+    ASSERT_EQ(f.TryFetch(f.Key("KEYAUTOINC")), 0);
+    ASSERT_EQ(runtime::file_delete(f.File()), 0);
+    f.Close();
   }
+  void remove_recipient(std::int64_t id) { remove(RecordType::Employee, id); }
 
   // Runs one copy on a thread of its own, as the slip run does.
   SlipCopyOutcome run(bool three_up, bool preview, int tagged) {
@@ -233,6 +234,19 @@ TEST_F(SlipFormsTest, AnEntryWhoseRecipientIsGoneIsSkippedAndCounted) {
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(text_at(*pages[0], 750, kBodyTop + 2010), "ADAMS, BOB");
   EXPECT_EQ(text_at(*pages[0], 750, kBodyTop + kThreeUpPitch + 2010), "");
+}
+
+TEST_F(SlipFormsTest, EntriesWhosePayerIsGoneAreSkippedAndCounted) {
+  const std::int64_t kept = add_payer("ALPHA LTD");
+  const std::int64_t gone = add_payer("BETA INC");
+  add_recipient(kept, "ADAMS, BOB", 130692544);
+  add_recipient(gone, "BROWN, ANN", 46454286);
+  add_recipient(gone, "CLARK, CAL", 46454286);
+  remove(RecordType::Payer, gone);
+  const SlipCopyOutcome outcome = run(false, false, 3);
+  EXPECT_EQ(outcome.slips, 1);
+  EXPECT_EQ(outcome.skipped, 2);
+  EXPECT_EQ(printed_pages().size(), 1u);
 }
 
 TEST_F(SlipFormsTest, SlipsWhoseAmountsDoNotFitAreFoundBeforePrinting) {
