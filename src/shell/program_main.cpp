@@ -9,6 +9,7 @@
 #include "records/payers.h"
 #include "records/tag_payers.h"
 #include "records/tag_recipients.h"
+#include "records/transmitter.h"
 #include "runtime/message_box.h"
 #include "runtime/threads.h"
 #include "shell/dictionary_hooks.h"
@@ -79,6 +80,7 @@ ProcedureTable program_procedures(runtime::WindowSystem& system) {
   table["BrowseOperators"] = [&system](const ProcedureStart&) { records::BrowseOperators(system); };
   table["BrowsePayers"] = [&system](const ProcedureStart&) { records::BrowsePayers(system); };
   table["BrowseT4Edata"] = [&system](const ProcedureStart&) { records::BrowseT4Edata(system); };
+  table["UpdateTransmitter"] = [&system](const ProcedureStart&) { records::UpdateTransmitter(system); };
   // The jobs' selections. The jobs themselves are not in the program yet: their
   // commands make the selection, which stays stored for the job.
   auto payers_for = [&system](std::int16_t job) {
