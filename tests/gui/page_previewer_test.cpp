@@ -170,6 +170,26 @@ TEST(PagePreviewer, AFixedZoomStaysWhenTheWindowChangesSizeAndScalesThePage) {
   EXPECT_EQ(s.window->zoom_mode(), PagePreviewer::ZoomMode::fit_width);
 }
 
+TEST(PagePreviewer, ZoomingKeepsTheMiddleOfTheView) {
+  Shown s;
+  s.window->set_zoom(1.0);
+  QScrollBar* down = s.scroll().verticalScrollBar();
+  down->setValue(down->maximum() / 2);
+  const int view = s.scroll().viewport()->height();
+  const auto middle = [&] { return (down->value() + view / 2.0) / s.scroll().widget()->height(); };
+  const double before = middle();
+  s.window->zoom_in();
+  s.window->zoom_in();
+  EXPECT_NEAR(middle(), before, 0.01);
+  s.window->zoom_out();
+  EXPECT_NEAR(middle(), before, 0.01);
+  // A new page starts at its top, and stays there as it is zoomed.
+  s.window->next_page();
+  EXPECT_EQ(down->value(), 0);
+  s.window->zoom_in();
+  EXPECT_EQ(down->value(), 0);
+}
+
 // Every way out, and what it answers.
 struct WayOut {
   const char* what;

@@ -13,7 +13,7 @@
 #include "gui/print/page_previewer.h"
 #include "gui/print/pdf_sink.h"
 #include "gui_fixture.h"
-#include "print/pdf_reader.h"
+#include "gui/print/pdf_reader.h"
 #include "runtime/report/page_queue.h"
 
 namespace brenvik::gui {

@@ -19,7 +19,7 @@
 #include "gui/print/qt_print_front_end.h"
 #include "gui/text_codec.h"
 #include "gui_fixture.h"
-#include "print/pdf_reader.h"
+#include "gui/print/pdf_reader.h"
 #include "runtime/report/print_requests.h"
 #include "runtime/threads.h"
 #include "runtime/window_front_end.h"
@@ -51,10 +51,24 @@ class Asking {
  public:
   explicit Asking(std::function<T()> ask) {
     auto promise = std::make_shared<std::promise<T>>();
-    answer_ = promise->get_future();
+    answer_ = promise->get_future().share();
     thread_ = runtime::start_thread([promise, ask = std::move(ask)] { promise->set_value(ask()); });
   }
-  ~Asking() { runtime::join_thread(thread_); }
+  // A test that failed half way leaves a window asking: it is closed, so
+  // the thread ends and the failure is reported rather than a hang.
+  ~Asking() {
+    if (!answered()) {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(w)) {
+          dialog->reject();
+        } else if (dynamic_cast<PagePreviewer*>(w) != nullptr) {
+          w->close();
+        }
+      }
+      pump_until([&] { return answered(); });
+    }
+    runtime::join_thread(thread_);
+  }
   bool answered() const { return answer_.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
   // Pumps until the answer is there.
   T get() {
@@ -63,7 +77,7 @@ class Asking {
   }
 
  private:
-  std::future<T> answer_;
+  std::shared_future<T> answer_;
   int thread_ = 0;
 };
 

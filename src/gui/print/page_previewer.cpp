@@ -13,6 +13,7 @@
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -82,6 +83,14 @@ class PreviewScrollArea final : public QScrollArea {
   void resizeEvent(QResizeEvent* event) override {
     QScrollArea::resizeEvent(event);
     owner_->viewport_resized();
+  }
+  // Ctrl and the wheel zoom, as in most viewers; the wheel alone scrolls.
+  void wheelEvent(QWheelEvent* event) override {
+    if (!(event->modifiers() & Qt::ControlModifier)) return QScrollArea::wheelEvent(event);
+    const int turn = event->angleDelta().y();
+    if (turn > 0) owner_->zoom_in();
+    if (turn < 0) owner_->zoom_out();
+    event->accept();
   }
 
  private:
@@ -171,7 +180,8 @@ PagePreviewer::PagePreviewer(const QString& title, std::vector<rr::SharedPage> p
   } else {
     resize(900, 800);
   }
-  button("print")->setFocus();
+  // Arrow keys scroll the page; Enter or Space never print by surprise.
+  scroll_->setFocus();
   apply_fit();
   refresh();
 }
@@ -286,7 +296,24 @@ void PagePreviewer::viewport_resized() {
 }
 
 void PagePreviewer::refresh() {
+  // A new zoom keeps what was in the middle of the view there; a view at the
+  // top of the page stays at the top (where a page is read from).
+  QScrollBar* across = scroll_->horizontalScrollBar();
+  QScrollBar* down = scroll_->verticalScrollBar();
+  const QSize view = scroll_->viewport()->size();
+  const QSize before = canvas_->size();
+  const double middle_x = before.width() > 0 ? (across->value() + view.width() / 2.0) / before.width() : 0.5;
+  const bool at_top = down->value() == 0;
+  const double middle_y = before.height() > 0 ? (down->value() + view.height() / 2.0) / before.height() : 0.0;
   canvas_->show_page(page(), pixels_per_unit(zoom_));
+  if (canvas_->size() != before) {
+    across->setValue(static_cast<int>(std::lround(middle_x * canvas_->width() - view.width() / 2.0)));
+    if (at_top) {
+      down->setValue(0);
+    } else {
+      down->setValue(static_cast<int>(std::lround(middle_y * canvas_->height() - view.height() / 2.0)));
+    }
+  }
   page_label_->setText(page_text());
   zoom_label_->setText(zoom_text());
   const bool has_before = index_ > 0;

@@ -35,6 +35,12 @@ int tray_code_of(QPrinter::PaperSource source) {
   return runtime::report::kAutoSelectTray;
 }
 
+int chosen_tray_code(int asked_tray, const QString& printer_shown, QPrinter::PaperSource source_shown,
+                     const QString& printer_chosen, QPrinter::PaperSource source_chosen) {
+  if (printer_chosen == printer_shown && source_chosen == source_shown) return asked_tray;
+  return tray_code_of(source_chosen);
+}
+
 QList<QPrinter::PaperSource> supported_paper_sources(QPrinter& printer) {
   QList<QPrinter::PaperSource> out;
   QPrintEngine* engine = printer.printEngine();

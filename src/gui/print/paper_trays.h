@@ -25,6 +25,12 @@ std::optional<QPrinter::PaperSource> paper_source_of(int tray);
 // The tray code of a source; 265 for a source without a code.
 int tray_code_of(QPrinter::PaperSource source);
 
+// The tray a printer dialog answers: the one asked for while the user left
+// the printer and its source as the dialog showed them (a 265 stays 265),
+// else the code of the source now chosen (a new printer's own).
+int chosen_tray_code(int asked_tray, const QString& printer_shown, QPrinter::PaperSource source_shown,
+                     const QString& printer_chosen, QPrinter::PaperSource source_chosen);
+
 // The sources the printer's driver offers.
 QList<QPrinter::PaperSource> supported_paper_sources(QPrinter& printer);
 

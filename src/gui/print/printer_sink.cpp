@@ -41,17 +41,33 @@ rr::SinkStatus PrinterSink::failed(const QString& why) {
   return rr::SinkStatus::failure(from_qt(why));
 }
 
-rr::SinkStatus PrinterSink::begin_job(const rr::JobOptions& options) {
-  if (open_) return rr::SinkStatus::failure("a print job is already open");
+std::unique_ptr<QPrinter> PrinterSink::open_printer(rr::SinkStatus& why) {
   const QPrinterInfo info = printer_info_of(settings_.device);
   if (info.isNull()) {
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) return rr::SinkStatus::failure(rr::kNoPrinterMessage);
-    if (settings_.device.empty())
-      return rr::SinkStatus::failure("No default printer is set: choose a printer to print on.");
-    return rr::SinkStatus::failure(
-        from_qt(QStringLiteral("The printer \"%1\" is not available.").arg(to_qt(settings_.device))));
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+      why = rr::SinkStatus::failure(rr::kNoPrinterMessage);
+    } else if (settings_.device.empty()) {
+      why = rr::SinkStatus::failure("No default printer is set: choose a printer to print on.");
+    } else {
+      why = rr::SinkStatus::failure(
+          from_qt(QStringLiteral("The printer \"%1\" is not available.").arg(to_qt(settings_.device))));
+    }
+    return nullptr;
   }
-  printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+  auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+  if (!printer->isValid()) {
+    why = rr::SinkStatus::failure(
+        from_qt(QStringLiteral("The printer \"%1\" cannot be used.").arg(info.printerName())));
+    return nullptr;
+  }
+  return printer;
+}
+
+rr::SinkStatus PrinterSink::begin_job(const rr::JobOptions& options) {
+  if (open_) return rr::SinkStatus::failure("a print job is already open");
+  rr::SinkStatus why = rr::SinkStatus::failure(rr::kNoPrinterMessage);
+  printer_ = open_printer(why);
+  if (!printer_) return why;
   printer_->setResolution(1000);
   printer_->setFullPage(true);
   printer_->setPageSize(QPageSize(QPageSize::Letter));

@@ -38,6 +38,11 @@ class PrinterSink : public runtime::report::PrintSink {
   // The printer of the job begun last, as it was set up (null before any).
   const QPrinter* printer() const { return printer_.get(); }
 
+ protected:
+  // The printer the job goes to, not yet set up; none, with the reason in
+  // `why`, when there is no such printer. (Tests give one that writes a file.)
+  virtual std::unique_ptr<QPrinter> open_printer(runtime::report::SinkStatus& why);
+
  private:
   runtime::report::SinkStatus failed(const QString& why);
   QString printer_name() const;

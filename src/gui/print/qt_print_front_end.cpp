@@ -22,18 +22,6 @@ namespace brenvik::gui {
 
 namespace rr = runtime::report;
 
-namespace {
-
-// The tray the dialog answers: the one asked for while the user left the
-// printer and its tray as shown, else the chosen printer's own.
-int chosen_tray(const QPrinter& printer, const QString& shown_printer, QPrinter::PaperSource shown_source,
-                int asked_tray) {
-  if (printer.printerName() == shown_printer && printer.paperSource() == shown_source) return asked_tray;
-  return tray_code_of(printer.paperSource());
-}
-
-}  // namespace
-
 PrintWindows::PrintWindows(std::function<QWidget*()> parent) : parent_(std::move(parent)) {}
 
 PrintWindows::~PrintWindows() {
@@ -101,7 +89,8 @@ void PrintWindows::printer_dialog(const rr::PrinterDialogRequest& request,
                      }
                      choice->set_value(rr::PrinterChoice{
                          from_qt(printer->printerName()),
-                         chosen_tray(*printer, shown_printer, shown_source, asked_tray)});
+                         chosen_tray_code(asked_tray, shown_printer, shown_source, printer->printerName(),
+                                          printer->paperSource())});
                    });
   // The dialog works on the printer to its very end.
   QObject::connect(dialog, &QObject::destroyed, [printer] {});

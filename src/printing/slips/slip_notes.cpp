@@ -26,6 +26,7 @@ constexpr int kBottom = kNotesHeight - 40;
 struct Paragraph {
   bool heading;
   std::string_view text;
+  bool new_column = false;  // starts the second column
 };
 
 struct Texts {
@@ -53,7 +54,7 @@ const Texts kEnglish{
                 "for any tuition claim."},
         {false, "Box 22: income tax deducted. Box 23: Quebec income tax deducted (residents of Quebec)."},
         {false, "Box 12: your social insurance number."},
-        {true, "Other information"},
+        {true, "Other information", true},
         {false, "Up to six of the boxes in the chart can appear in the Other information area, each as its box number "
                 "and its amount."},
         {true, "What to do with this slip"},
@@ -89,7 +90,7 @@ const Texts kFrench{
                 "demande relative aux frais de scolarité."},
         {false, "Case 22 : impôt sur le revenu retenu. Case 23 : impôt du Québec retenu (résidents du Québec)."},
         {false, "Case 12 : votre numéro d'assurance sociale."},
-        {true, "Autres renseignements"},
+        {true, "Autres renseignements", true},
         {false, "Jusqu'à six des cases du tableau peuvent paraître dans la zone Autres renseignements, chacune par "
                 "son numéro et son montant."},
         {true, "Que faire de ce feuillet"},
@@ -148,12 +149,13 @@ rr::Drawing DrawSlipNotes(bool french) {
     const rr::Font& font = p.heading ? kHead : kBody;
     const int limit = column == 0 ? kBottom : chart_top;
     const int lines = static_cast<int>(WrapText(Ansi(p.text), kColumnWidth, font).size());
-    if (y + lines * kStep > limit) {
-      if (column == 1) throw std::logic_error("the slip notes do not fit");
+    if (column == 0 && (p.new_column || y + lines * kStep > limit)) {
       column = 1;
       y = kTop;
     }
     if (p.heading && y > kTop) y += 30;
+    // The notes are ours: text that runs into the chart is a fault of this artwork.
+    if (column == 1 && y + lines * kStep > chart_top) throw std::logic_error("the slip notes do not fit");
     y = pen.paragraph(column * (kColumnWidth + kGutter), y, kColumnWidth, kStep, p.text, font) + 30;
   }
   chart(pen, t, kColumnWidth + kGutter, kBottom);

@@ -45,5 +45,31 @@ TEST(PaperTrays, SourcesWithoutACodeComeBackAsAutoSelect) {
 
 TEST(PaperTrays, TheOnlySourceIsTheUpperTray) { EXPECT_EQ(tray_code_of(QPrinter::OnlyOne), 1); }
 
+// What the printer dialog answers for the tray, by what the user changed.
+TEST(PaperTrays, TheDialogKeepsTheAskedTrayUntilThePrinterOrItsSourceChanges) {
+  struct Case {
+    const char* what;
+    int asked;
+    QString printer_chosen;
+    QPrinter::PaperSource source_chosen;
+    int answered;
+  };
+  const QString shown = QStringLiteral("Office");
+  const QPrinter::PaperSource shown_source = QPrinter::Auto;  // how a driver shows "auto select"
+  const Case cases[] = {
+      {"nothing changed, auto select", runtime::report::kAutoSelectTray, shown, QPrinter::Auto,
+       runtime::report::kAutoSelectTray},
+      {"nothing changed, a code without a source", 9, shown, QPrinter::Auto, 9},
+      {"the tray changed", runtime::report::kAutoSelectTray, shown, QPrinter::Lower, 2},
+      {"another printer", 2, QStringLiteral("Front desk"), QPrinter::Auto, 7},
+      {"another printer with an unnamed source", 2, QStringLiteral("Front desk"), QPrinter::Cassette,
+       runtime::report::kAutoSelectTray},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(chosen_tray_code(c.asked, shown, shown_source, c.printer_chosen, c.source_chosen), c.answered);
+  }
+}
+
 }  // namespace
 }  // namespace brenvik::gui
