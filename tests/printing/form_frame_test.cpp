@@ -198,6 +198,22 @@ TEST_F(FormFrameTest, WithPreviewFormsOffThePagesPrintAtOnce) {
   EXPECT_EQ(printed(), (std::vector<std::string>{"Slip 01", "Slip 02", "Slip 03"}));
 }
 
+TEST_F(FormFrameTest, ASelectionWithNothingOfTheJobNeitherPreviewsNorPrints) {
+  for (const std::uint8_t preview_forms : {1, 0}) {
+    SCOPED_TRACE(preview_forms);
+    if (preview_forms == 1) add_slips(0);  // only the two the filter leaves out
+    dictionary::globals().preview_forms = preview_forms;
+    start(FormKind::kSlips, arguments(0));
+    tick();
+    const FormOutcome o = outcome();
+    EXPECT_EQ(o.result, 1);
+    EXPECT_FALSE(o.printed);
+    EXPECT_FALSE(o.preview_cancelled);
+    EXPECT_TRUE(printing_->previews().empty());
+    EXPECT_TRUE(printing_->print_jobs().empty());
+  }
+}
+
 TEST_F(FormFrameTest, TheProgressCountsTheTaggedRecordsGiven) {
   add_slips(30);
   start(FormKind::kSlips, arguments(40));
