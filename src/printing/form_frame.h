@@ -10,7 +10,7 @@
 //             files related to it) and Lookup are opened; the progress window
 //             "Progress..." opens with its timer at 10 hundredths; its Cancel
 //             (or Escape) ends the run cancelled.
-//   the pass  the view is read on the timer, a batch a tick; the progress
+//   the pass  the view is read on the timer, 25 records a tick; the progress
 //             counts the tagged records given against the records read.
 //   finish    slips: when the pass completed, the pages queued are printed
 //             as one job at once when G:PREVIEWFORMS is 0 (or the caller
