@@ -5,6 +5,9 @@
 #include "framework/settings_file.h"
 #include "filing/agency_pages.h"
 #include "filing/filing_run.h"
+#include "filing/transfers/payer_copy_transfer.h"
+#include "filing/transfers/prior_year_transfer.h"
+#include "filing/transfers/recipient_import.h"
 #include "records/employees.h"
 #include "records/operators.h"
 #include "records/job_codes.h"
@@ -86,6 +89,10 @@ ProcedureTable program_procedures(runtime::WindowSystem& system) {
   table["RevCanInternetFiling"] = [&system](const ProcedureStart&) { filing::RevCanInternetFiling(system); };
   table["InternetGateways"] = [&system](const ProcedureStart&) { filing::InternetGateways(system); };
   table["GovtGuides"] = [&system](const ProcedureStart&) { filing::GovtGuides(system); };
+  table["TransferWinData"] = [&system](const ProcedureStart&) { filing::transfers::TransferWinData(system); };
+  table["TransferOldWinData"] = [&system](const ProcedureStart&) { filing::transfers::TransferOldWinData(system); };
+  table["ImportSpecialData"] = [&system](const ProcedureStart&) { filing::transfers::ImportSpecialData(system); };
+  table["ImportWickgate"] = [&system](const ProcedureStart&) { filing::transfers::ImportWickgate(system); };
   // The jobs' selections. The jobs themselves are not in the program yet: their
   // commands make the selection, which stays stored for the job.
   auto payers_for = [&system](std::int16_t job) {
