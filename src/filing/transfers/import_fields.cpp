@@ -184,9 +184,9 @@ std::optional<std::string> fill_employee(const ImportedRecipient& in, std::int32
 
   std::int64_t sin = in.sin.value_or(0);
   if (!in.sin) {
-    notes.push_back("the SIN \"" + in.sin_text + "\" is no number; stored as 0");
+    notes.push_back("the SIN \"" + in.sin_text + "\" is no number");
   } else if (!records::is_accepted(records::check_sin_bn(sin))) {
-    notes.push_back("the SIN " + in.sin_text + " fails its check; stored as 0");
+    notes.push_back("the SIN " + in.sin_text + " fails its check");
     sin = 0;
   }
   emp.set_integer("SIN_1", sin);

@@ -53,41 +53,91 @@ class ImportPass {
     }
     runtime::FileControlBlock& fcb = input_.File();
     runtime::file_send(fcb, "QUICKSCAN=on");
-    const std::uint64_t total = static_cast<std::uint64_t>(std::max(0, runtime::file_bytes(fcb)));
+    std::uint64_t records = 0;
+    if (!Check(progress, records)) return outcome_;
+    // Everything reads: store it.
     runtime::file_set(fcb);
-    for (std::uint64_t line = 1;; ++line) {
-      const std::int32_t at = runtime::file_pointer(fcb);
-      if (!progress.Advance(std::min<std::uint64_t>(at > 0 ? static_cast<std::uint64_t>(at) : 0, total), total)) {
+    for (std::uint64_t record = 1;; ++record) {
+      if (!progress.Advance(std::min(record - 1, records), records)) {
         outcome_.end = TransferEnd::cancelled;
         break;
       }
       const int rc = input_.TryNext();
       if (rc == runtime::kRecordNotAvailable) break;
-      if (rc == runtime::kFileSystemError) {
-        // A malformed record: the driver has passed over it.
-        Note(line, runtime::current_thread_context().errors().file_error_text(), "passed over");
-        continue;
-      }
       if (rc != 0) return Failed(input_, rc);
-      if (!ImportOne(line)) return outcome_;
+      if (!ImportOne()) return outcome_;
     }
     Finish();
     return outcome_;
   }
 
  private:
+  // The first pass reads every record and applies every rule without
+  // storing anything: a file with a record that cannot be imported is
+  // refused as a whole, each such record named, so that the operator can
+  // correct the file and import it once (importing again would give the
+  // good records twice). The comma-delimited driver cannot read on past a
+  // malformed record, so that one is the last named.
+  bool Check(FilingProgress& progress, std::uint64_t& records) {
+    runtime::FileControlBlock& fcb = input_.File();
+    runtime::file_set(fcb);
+    bool refused = false;
+    for (std::uint64_t record = 1;; ++record) {
+      if (!progress.Advance(0, 1)) {
+        outcome_.end = TransferEnd::cancelled;
+        outcome_.notes.clear();
+        return false;
+      }
+      const int rc = input_.TryNext();
+      if (rc == runtime::kRecordNotAvailable) break;
+      if (rc == runtime::kFileSystemError) {
+        Note(record, runtime::current_thread_context().errors().file_error_text(), "the file cannot be read past it");
+        refused = true;
+        break;
+      }
+      if (rc != 0) {
+        Failed(input_, rc);
+        return false;
+      }
+      ++records;
+      ImportedRecipient in;
+      std::optional<std::string> why = Read(in);
+      if (!why) {
+        runtime::file_clear(employees_.File());
+        std::vector<std::string> notes;
+        why = fill_employee(in, payer_, employees_.Fields(), notes);
+        for (const std::string& n : notes) Note(record, n, "stored with SIN 0");
+      }
+      if (why) {
+        Note(record, *why, "not importable");
+        refused = true;
+      }
+    }
+    if (refused) {
+      outcome_.end = TransferEnd::failed;
+      outcome_.failure = "nothing was imported. Correct the records named below and import the file again.";
+      std::erase_if(outcome_.notes, [](const std::string& n) { return n.find("stored with SIN 0") != std::string::npos; });
+    }
+    return !refused;
+  }
+
+  std::optional<std::string> Read(ImportedRecipient& in) {
+    const RecordView record = input_.Fields();
+    return source_ == ImportSource::special ? read_special(record, in) : read_wickgate(record, in);
+  }
+
   void Note(std::uint64_t line, const std::string& why, const std::string& what) {
     outcome_.notes.push_back("Record " + std::to_string(line) + ": " + why + "; " + what + ".");
   }
 
-  bool ImportOne(std::uint64_t line) {
+  bool ImportOne() {
     ImportedRecipient in;
-    const RecordView record = input_.Fields();
-    std::optional<std::string> refused =
-        source_ == ImportSource::special ? read_special(record, in) : read_wickgate(record, in);
-    if (refused) {
-      Note(line, *refused, "passed over");
-      return true;
+    if (std::optional<std::string> why = Read(in)) {
+      // The file changed since it was checked.
+      outcome_.end = TransferEnd::failed;
+      outcome_.failure = "the file changed while it was imported: " + *why;
+      unit_.reset();
+      return false;
     }
     if (!unit_) {
       unit_ = std::make_unique<UnitOfWork>(std::vector<framework::FileAccess*>{&payers_, &employees_});
@@ -96,12 +146,12 @@ class ImportPass {
       pending_slips_ = 0;
     }
     if (const int rc = employees_.PrimeRecord(); rc != 0) return Stop(employees_, rc);
-    std::vector<std::string> notes;
-    refused = fill_employee(in, payer_, employees_.Fields(), notes);
-    for (const std::string& n : notes) Note(line, n, "the recipient is stored");
-    if (refused) {
-      Note(line, *refused, "passed over");
-      return true;
+    std::vector<std::string> already_noted;
+    if (std::optional<std::string> why = fill_employee(in, payer_, employees_.Fields(), already_noted)) {
+      outcome_.end = TransferEnd::failed;
+      outcome_.failure = "the file changed while it was imported: " + *why;
+      unit_.reset();
+      return false;
     }
     if (const int rc = employees_.Insert(); rc != 0) return Stop(employees_, rc);
     ++pending_;

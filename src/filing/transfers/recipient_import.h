@@ -5,11 +5,15 @@
 // (ImportWickgate). Every input record becomes a new Employee record of the
 // current payer, and the payer's counts follow.
 //
-// A record that cannot be read (a malformed line, a value too wide for its
-// field, an amount that is no amount) is passed over and named by its line
-// in the closing box; a SIN that fails its check is stored as 0 and named
-// too. Records are stored a hundred to a transaction: a run that fails
-// part-way has stored exactly the records the box counts.
+// The file is read twice. The first pass applies every rule and stores
+// nothing: a file with any record that cannot be imported (a malformed line,
+// a value too wide for its field, an amount that is no amount, a box total
+// too wide for its box) is refused as a whole, each such record named in the
+// closing box, so the operator corrects the file and imports it once. A SIN
+// that fails its check does not refuse the file: that recipient is stored
+// with SIN 0 and named. The second pass stores the records, a hundred to a
+// transaction: a run that fails part-way has stored exactly the records the
+// box counts.
 
 #include <cstdint>
 

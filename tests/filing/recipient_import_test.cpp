@@ -1,0 +1,250 @@
+// Recipients of the current payer imported from the fixed-column file and
+// the comma-separated export.
+
+#include "filing/transfers/import_fields.h"
+#include "filing/transfers/recipient_import.h"
+#include "transfer_office.h"
+
+namespace brenvik::filing::transfers::testing {
+namespace {
+
+class RecipientImport : public TransferOffice {
+ protected:
+  RecipientImport() {
+    payer = add_payer("O'Brien & Co", "2015");
+    dictionary::globals().current_payer.store(payer);
+  }
+  TransferOutcome import(ImportSource source, FilingProgress* progress = nullptr) {
+    NoProgress none;
+    return ImportRecipients(source, progress ? *progress : none);
+  }
+  static std::string notes_of(const TransferOutcome& o) {
+    std::string s;
+    for (const std::string& n : o.notes) s += n + "\n";
+    return s;
+  }
+  std::int32_t payer = 0;
+};
+
+TEST(ImportAmounts, ThousandsCommasAndTwoDecimalsAtMost) {
+  struct Case {
+    const char* text;
+    const char* value;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {"       1,234.50", "1234.50"}, {"12.5", "12.5"},       {"", "0"},          {"   ", "0"},
+      {"1234567", "1234567"},       {"-3.00", "-3.00"},     {"1,234,567.01", "1234567.01"},
+      {"12,34.00", nullptr},        {"1.234", nullptr},      {"12a", nullptr},  {"1,2345", nullptr},
+      {".", nullptr},               {"1.", nullptr},         {",123", nullptr}, {"--1", nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::optional<runtime::Decimal> v = parse_amount(c.text);
+    if (c.value == nullptr) {
+      EXPECT_FALSE(v.has_value()) << c.text;
+    } else {
+      ASSERT_TRUE(v.has_value()) << c.text;
+      EXPECT_EQ(v->to_string(), c.value) << c.text;
+    }
+  }
+}
+
+TEST_F(RecipientImport, TheSpecialFileGivesNamesCodesAndBoxesAsTheRulesSay) {
+  write_file("Drolm.prn",
+             special_line("SMITH, JOHN", "12 Main St", "Montreal", "pq", "h3a1t1", "123-456-782", "1,234.50", "100.00") +
+                 special_line("LONE", "", "St. John's", "LB", "A1C 5M2", "", "0.00", "0.00") +
+                 special_line("DOE, JANE", "", "", "NF", "", "", "", ""));
+  const TransferOutcome outcome = import(ImportSource::special);
+  ASSERT_TRUE(outcome.ok()) << outcome.failure;
+  EXPECT_EQ(outcome.recipients, 3);
+  EXPECT_TRUE(outcome.notes.empty()) << notes_of(outcome);
+  const std::vector<StoredRecipient> r = recipients();
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0].payer, payer);
+  EXPECT_EQ(r[0].surname, "SMITH");
+  EXPECT_EQ(r[0].given, "JOHN");
+  EXPECT_EQ(r[0].name, "SMITH, JOHN");
+  EXPECT_EQ(r[0].addr1, "12 Main St");
+  EXPECT_EQ(r[0].prov, "QC");
+  EXPECT_EQ(r[0].pcode, "H3A 1T1");
+  EXPECT_EQ(r[0].sin, 123456782);
+  EXPECT_EQ(r[0].boxes.at("T4E_17_EMPLOYMENTBENEFITS"), "1234.50");
+  EXPECT_EQ(r[0].boxes.at("T4E_14_TOTALBENEFITSPAID"), "1234.50");
+  EXPECT_EQ(r[0].boxes.at("T4E_22_INCOMETAX"), "100.00");
+  EXPECT_EQ(r[0].print, 1);
+  EXPECT_NE(r[0].pdl_prov, 183) << "Quebec's own Lookup entry";
+  EXPECT_EQ(r[0].country, "CAN");
+  EXPECT_EQ(r[0].pdl_country, 4);
+  EXPECT_EQ(r[1].surname, "LONE");
+  EXPECT_EQ(r[1].given, "");
+  EXPECT_EQ(r[1].name, "LONE");
+  EXPECT_EQ(r[1].prov, "NL");
+  EXPECT_EQ(r[1].print, 0) << "all amounts zero";
+  EXPECT_EQ(r[2].prov, "NL");
+  const std::vector<StoredPayer> p = payers();
+  EXPECT_EQ(p[0].on_file, 7 + 3);
+  EXPECT_EQ(p[0].slips, 7 + 1);
+}
+
+TEST_F(RecipientImport, AnUnknownProvinceBecomesBritishColumbiaInCanada) {
+  write_file("Drolm.prn", special_line("ROE, RAY", "", "", "XX", "", "", "5.00", ""));
+  ASSERT_TRUE(import(ImportSource::special).ok());
+  const std::vector<StoredRecipient> r = recipients();
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].prov, "BC");
+  EXPECT_EQ(r[0].pdl_prov, 183);
+  EXPECT_EQ(r[0].country, "CAN");
+}
+
+TEST_F(RecipientImport, AFileWithRecordsThatCannotBeImportedIsRefusedWholeAndEachIsNamed) {
+  write_file("Drolm.prn",
+             special_line("GOOD, ONE", "", "", "BC", "", "", "10.00", "") +
+                 special_line("BAD, AMOUNT", "", "", "BC", "", "", "12,34.00", "") +
+                 special_line("WIDE, ADDRESS", std::string(35, 'A'), "", "BC", "", "", "", "") +
+                 special_line("WIDE, PROVINCE", "", "", "BCX", "", "", "", "") +
+                 special_line("BIG, AMOUNT", "", "", "BC", "", "", "123456789.00", "") +
+                 special_line("BIG, TOTAL", "", "", "BC", "", "", "99,999.00", "") +
+                 special_line("BAD, SIN", "", "", "BC", "", "123 456 789", "1.00", "") +
+                 special_line("GOOD, TWO", "", "", "BC", "", "", "20.00", ""));
+  const TransferOutcome outcome = import(ImportSource::special);
+  EXPECT_EQ(outcome.end, TransferEnd::failed);
+  EXPECT_NE(outcome.failure.find("nothing was imported"), std::string::npos) << outcome.failure;
+  EXPECT_EQ(outcome.recipients, 0);
+  const std::string notes = notes_of(outcome);
+  EXPECT_EQ(notes,
+            "Record 2: box 17 \"12,34.00\" is no amount; not importable.\n"
+            "Record 3: the address line is longer than 30 characters; not importable.\n"
+            "Record 4: the province \"BCX\" is longer than 2 characters; not importable.\n"
+            "Record 5: the amount 123456789.00 does not fit its box; not importable.\n");
+  EXPECT_TRUE(recipients().empty());
+  EXPECT_EQ(payers()[0].on_file, 7);
+}
+
+TEST_F(RecipientImport, ASinThatFailsItsCheckIsStoredAsZeroAndNamed) {
+  write_file("Drolm.prn", special_line("GOOD, ONE", "", "", "BC", "", "", "10.00", "") +
+                              special_line("BAD, SIN", "", "", "BC", "", "123 456 789", "1.00", "") +
+                              special_line("ODD, SIN", "", "", "BC", "", "12A-456-789", "1.00", ""));
+  const TransferOutcome outcome = import(ImportSource::special);
+  ASSERT_TRUE(outcome.ok()) << outcome.failure;
+  EXPECT_EQ(outcome.recipients, 3);
+  EXPECT_EQ(notes_of(outcome),
+            "Record 2: the SIN 123 456 789 fails its check; stored with SIN 0.\n"
+            "Record 3: the SIN \"12A-456-789\" is no number; stored with SIN 0.\n");
+  const std::vector<StoredRecipient> r = recipients();
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[1].name, "BAD, SIN");
+  EXPECT_EQ(r[1].sin, 0);
+  EXPECT_EQ(r[2].sin, 0);
+}
+
+TEST_F(RecipientImport, TheExportGivesItsNineColumns) {
+  write_file("Wickgate.csv",
+             "123456782,Tremblay,Marie,5 Oak St,Victoria,bc,v8v2b2,\"1,000.00\",250.00\r\n"
+             "\r\n"
+             "0,Nguyen,,1 Pike Pl,Seattle,WA,98101-1234,0,0\n");
+  const TransferOutcome outcome = import(ImportSource::wickgate);
+  ASSERT_TRUE(outcome.ok()) << outcome.failure;
+  EXPECT_EQ(outcome.recipients, 2);
+  EXPECT_TRUE(outcome.notes.empty()) << notes_of(outcome);
+  const std::vector<StoredRecipient> r = recipients();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].name, "Tremblay, Marie");
+  EXPECT_EQ(r[0].sin, 123456782);
+  EXPECT_EQ(r[0].prov, "BC");
+  EXPECT_EQ(r[0].pdl_prov, 183);
+  EXPECT_EQ(r[0].pcode, "V8V 2B2");
+  EXPECT_EQ(r[0].boxes.at("T4E_17_EMPLOYMENTBENEFITS"), "1000.00");
+  EXPECT_EQ(r[0].boxes.at("T4E_20_TUITIONTAXABLE"), "250.00");
+  EXPECT_EQ(r[0].boxes.at("T4E_14_TOTALBENEFITSPAID"), "1000.00");
+  EXPECT_EQ(r[0].print, 1);
+  EXPECT_EQ(r[1].pcode, "98101-1234") << "a code that is no Canadian one is kept whole";
+  EXPECT_EQ(r[1].print, 0);
+}
+
+TEST_F(RecipientImport, AMalformedExportRecordRefusesTheFileAndIsNamedByItsLine) {
+  struct Case {
+    const char* bad;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"123456782,TooFew,Columns\n", "line 2"},
+      {"1234567820,Wide,Sin,,,BC,,1.00,0\n", "line 2"},
+      {"123456782,\"Unclosed,One,,,BC,,1.00,0\n", "column 2"},  // the quote runs to the end
+      {"123456782,Too,Many,,,BC,,1.00,0,extra\n", "line 2"},
+      {"123456782,Wide,ABCDEFGHIJKLMNOPQRSTU,,,BC,,1.00,0\n", "line 2"},  // a given name of 21
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bad);
+    write_file("Wickgate.csv", std::string("123456782,Good,One,,,BC,,1.00,0\n") + c.bad + "123456782,Good,Two,,,BC,,1.00,0\n");
+    const TransferOutcome outcome = import(ImportSource::wickgate);
+    EXPECT_EQ(outcome.end, TransferEnd::failed);
+    ASSERT_EQ(outcome.notes.size(), 1u) << notes_of(outcome);
+    EXPECT_NE(outcome.notes[0].find("Record 2: "), std::string::npos) << notes_of(outcome);
+    EXPECT_NE(outcome.notes[0].find(c.says), std::string::npos) << notes_of(outcome);
+    EXPECT_TRUE(recipients().empty());
+  }
+}
+
+TEST_F(RecipientImport, AMissingFileSaysSoAndStoresNothing) {
+  const TransferOutcome outcome = import(ImportSource::wickgate);
+  EXPECT_EQ(outcome.end, TransferEnd::failed);
+  EXPECT_NE(outcome.failure.find("Wickgate.csv"), std::string::npos) << outcome.failure;
+  EXPECT_TRUE(recipients().empty());
+  EXPECT_EQ(payers()[0].on_file, 7);
+}
+
+TEST_F(RecipientImport, WithoutACurrentPayerNothingIsImported) {
+  write_file("Drolm.prn", special_line("SMITH, JOHN", "", "", "BC", "", "", "1.00", ""));
+  dictionary::globals().current_payer.store(0);
+  const TransferOutcome outcome = import(ImportSource::special);
+  EXPECT_EQ(outcome.end, TransferEnd::failed);
+  EXPECT_NE(outcome.failure.find("no payer is current"), std::string::npos);
+  EXPECT_TRUE(recipients().empty());
+}
+
+TEST_F(RecipientImport, ImportingTwiceGivesEveryoneTwice) {
+  write_file("Drolm.prn", special_line("SMITH, JOHN", "", "", "BC", "", "", "1.00", ""));
+  ASSERT_TRUE(import(ImportSource::special).ok());
+  ASSERT_TRUE(import(ImportSource::special).ok());
+  const std::vector<StoredRecipient> r = recipients();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_NE(r[0].number, r[1].number);
+  EXPECT_EQ(payers()[0].on_file, 9);
+}
+
+TEST_F(RecipientImport, ACancelKeepsTheWholeRecordsReadBeforeItAndCountsThem) {
+  std::string text;
+  for (int i = 0; i < 5; ++i) text += special_line("R" + std::to_string(i) + ", X", "", "", "BC", "", "", "1.00", "");
+  write_file("Drolm.prn", text);
+  {
+    CancelAt cancel(2);  // while the file is checked
+    const TransferOutcome outcome = import(ImportSource::special, &cancel);
+    EXPECT_EQ(outcome.end, TransferEnd::cancelled);
+    EXPECT_EQ(outcome.recipients, 0);
+    EXPECT_TRUE(recipients().empty());
+  }
+  // The check asks six times (five records and the end), then the store
+  // before each record: the ninth call comes before the third record.
+  CancelAt cancel(9);
+  const TransferOutcome outcome = import(ImportSource::special, &cancel);
+  EXPECT_EQ(outcome.end, TransferEnd::cancelled);
+  EXPECT_EQ(outcome.recipients, 2);
+  EXPECT_EQ(recipients().size(), 2u);
+  EXPECT_EQ(payers()[0].on_file, 9);
+}
+
+TEST_F(RecipientImport, AFailedAddTakesBackTheRecordsNotYetCommittedAndCountsOnlyTheStored) {
+  std::string text;
+  for (int i = 0; i < 105; ++i) text += special_line("R" + std::to_string(i) + ", X", "", "", "BC", "", "", "1.00", "");
+  write_file("Drolm.prn", text);
+  tap().plan({runtime::FileOperation::Add, "T4EC150.BQT", 102, 90});
+  const TransferOutcome outcome = import(ImportSource::special);
+  tap().reset();
+  EXPECT_EQ(outcome.end, TransferEnd::failed);
+  EXPECT_EQ(outcome.recipients, 100);
+  EXPECT_EQ(recipients().size(), 100u);
+  EXPECT_EQ(payers()[0].on_file, 107);
+  EXPECT_NE(outcome_box(outcome, false).text.find("Stored: 0 payer(s), 100 recipient(s)."), std::string::npos);
+}
+
+}  // namespace
+}  // namespace brenvik::filing::transfers::testing
