@@ -142,5 +142,41 @@ TEST_F(TransferWindows, TheCopyWindowAsksBeforeCopyingIntoTheSameFolderAndSetsTh
   EXPECT_EQ(g.file_child_to.get(), prior.path() + "/T4EC150.BQT");
 }
 
+TEST_F(TransferWindows, TheCopyRunsFromTheFoldersThroughTheTagListToTheOtherFolder) {
+  const std::int32_t obrien = add_payer("O'Brien & Co", "2015");
+  add_recipient(obrien, "Tremblay", true, "100.00");
+  add_recipient(obrien, "Nguyen", false);
+  add_payer("Left Behind", "2015");
+  dictionary::ProgramGlobals& g = dictionary::globals();
+  g.current_payer.store(obrien);
+  const std::string parent = g.file_parent.get(), child = g.file_child.get();
+  start([](runtime::WindowSystem& s) { TransferWinData(s); });
+  ASSERT_NE(window_, 0);
+  ui_->answer_folder_dialog(prior.path());
+  press(kTo);
+  press(kContinue);
+  // The tag list of the From folder, the current payer tagged.
+  window_ = ui_->window_of(thread_);
+  ASSERT_NE(window_, 0);
+  EXPECT_EQ(g.file_parent.get(), parent) << "the globals name the current folder while the list is open";
+  ui_->answer_message_box("Data Transfer", runtime::kButtonOk);
+  ui_->accept(window_, 10);  // the tag list's Continue
+  ASSERT_TRUE(done());
+  EXPECT_EQ(ui_->unanswered_script(), 0u);
+  EXPECT_EQ(g.file_parent.get(), parent);
+  EXPECT_EQ(g.file_child.get(), child);
+  std::vector<StoredPayer> p;
+  std::vector<StoredRecipient> r;
+  in_folder(prior.path(), [&] {
+    p = payers();
+    r = recipients();
+  });
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_EQ(p[0].name, "O'Brien & Co");
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].payer, p[0].number);
+  EXPECT_EQ(payers().size(), 2u);
+}
+
 }  // namespace
 }  // namespace brenvik::filing::transfers::testing
