@@ -1,5 +1,7 @@
 // The previous year's payers and recipients copied into this year's files.
 
+#include <filesystem>
+
 #include "filing/transfers/prior_year_pass.h"
 #include "transfer_office.h"
 
@@ -135,7 +137,8 @@ TEST_F(PriorYearTransfer, AMissingPriorYearFileStoresNothingAndSaysWhy) {
   const std::int32_t existing = add_payer("Already Here", "2015");
   const TransferOutcome outcome = run(7);
   EXPECT_EQ(outcome.end, TransferEnd::failed);
-  EXPECT_NE(outcome.failure.find("Payer2014"), std::string::npos) << outcome.failure;
+  EXPECT_NE(outcome.failure.find(prior.file("T4EP140.BQT") + " is not there"), std::string::npos) << outcome.failure;
+  EXPECT_TRUE(halted.empty()) << "a missing file must not end the program";
   const std::vector<StoredPayer> p = payers();
   ASSERT_EQ(p.size(), 1u);
   EXPECT_EQ(p[0].number, existing);
@@ -146,6 +149,16 @@ TEST_F(PriorYearTransfer, AMissingPriorYearFileStoresNothingAndSaysWhy) {
 
 namespace brenvik::filing::transfers::testing {
 namespace {
+
+TEST_F(PriorYearTransfer, APayerFileWithoutItsEmployeeFileIsRefused) {
+  old_office();
+  std::filesystem::remove(prior.file("T4EC140.BQT"));
+  const TransferOutcome outcome = run(0);
+  EXPECT_EQ(outcome.end, TransferEnd::failed);
+  EXPECT_NE(outcome.failure.find("T4EC140.BQT is not there"), std::string::npos) << outcome.failure;
+  EXPECT_TRUE(payers().empty());
+  EXPECT_TRUE(halted.empty());
+}
 
 TEST_F(PriorYearTransfer, AFailedAddTakesBackThePayerItBelongsToAndKeepsTheOnesBefore) {
   old_office();

@@ -187,7 +187,8 @@ TEST_F(RecipientImport, AMalformedExportRecordRefusesTheFileAndIsNamedByItsLine)
 TEST_F(RecipientImport, AMissingFileSaysSoAndStoresNothing) {
   const TransferOutcome outcome = import(ImportSource::wickgate);
   EXPECT_EQ(outcome.end, TransferEnd::failed);
-  EXPECT_NE(outcome.failure.find("Wickgate.csv"), std::string::npos) << outcome.failure;
+  EXPECT_NE(outcome.failure.find(work.file("Wickgate.csv") + " is not there"), std::string::npos) << outcome.failure;
+  EXPECT_TRUE(halted.empty()) << "a missing file must not end the program";
   EXPECT_TRUE(recipients().empty());
   EXPECT_EQ(payers()[0].on_file, 7);
 }

@@ -1,7 +1,10 @@
 #include "filing/transfers/prior_year_pass.h"
 
 #include <array>
+#include <filesystem>
+#include <system_error>
 
+#include "dictionary/file_places.h"
 #include "dictionary/program_globals.h"
 #include "dictionary/thread_dictionary.h"
 #include "filing/file_use.h"
@@ -38,6 +41,17 @@ class PriorYearPass {
         old_employees_(dictionary::thread_dictionary().file(RecordType::Employee2014)) {}
 
   TransferOutcome Run(FilingProgress& progress) {
+    // Last year's files are told missing here: their open's own message
+    // would be the file-access error that ends the program.
+    for (RecordType type : {RecordType::Payer2014, RecordType::Employee2014}) {
+      const std::string path = dictionary::file_place(type);
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(path, ec)) {
+        outcome_.end = TransferEnd::failed;
+        outcome_.failure = "the file " + path + " is not there; nothing was transferred.";
+        return outcome_;
+      }
+    }
     FileUse old_payers(old_payers_, kReadOnlyDenyNone);
     FileUse old_employees(old_employees_, kReadOnlyDenyNone);
     FileUse payers(payers_);

@@ -1,5 +1,9 @@
 #include "filing/transfers/recipient_import.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "dictionary/file_places.h"
 #include "dictionary/program_globals.h"
 #include "dictionary/thread_dictionary.h"
 #include "filing/file_use.h"
@@ -32,6 +36,15 @@ class ImportPass {
         lookup_(dictionary::thread_dictionary().file(RecordType::Lookup)) {}
 
   TransferOutcome Run(FilingProgress& progress) {
+    // A missing input file is told here: the open's own message would be
+    // the file-access error that ends the program.
+    const std::string path = dictionary::file_place(input_.Type());
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+      outcome_.end = TransferEnd::failed;
+      outcome_.failure = "the file " + path + " is not there; nothing was imported.";
+      return outcome_;
+    }
     FileUse input(input_);
     if (!input.opened()) {
       outcome_.end = TransferEnd::failed;
