@@ -213,7 +213,7 @@ void AuditReport::TakeOperatorContact() {
   runtime::FileControlBlock& fcb = data_file(RecordType::Users);
   runtime::file_clear(fcb);
   u.set_integer("AUTOINC", dictionary::globals().user.load());
-  if (runtime::file_get_key(fcb, users.Key("KEYAUTOINC")) == 0) {
+  if (users.TryFetch(users.Key("KEYAUTOINC")) == 0) {
     operator_contact_ = u.text("CONTACTGIVENNAME") + " " + u.text("CONTACTSURNAME");
     operator_phone_ = u.decimal("CONTACTPHONE");
   } else {

@@ -29,7 +29,7 @@ long for_each_employee(std::int32_t payer, std::string_view key_name, const std:
   runtime::file_set_key_key(fcb, employees.Key(key_name));
   long read = 0;
   for (;;) {
-    if (runtime::file_next(fcb) != 0 || f.integer("PAYERAUTOINC") != payer) break;
+    if (employees.TryNext() != 0 || f.integer("PAYERAUTOINC") != payer) break;
     ++read;
     each();
   }
@@ -45,7 +45,7 @@ std::string lookup_description(std::int64_t number) {
   runtime::FileControlBlock& fcb = data_file(RecordType::Lookup);
   runtime::file_clear(fcb);
   f.set_integer("AUTOINC", number);
-  const bool found = runtime::file_get_key(fcb, lookup.Key("KEYAUTOINC")) == 0;
+  const bool found = lookup.TryFetch(lookup.Key("KEYAUTOINC")) == 0;
   runtime::current_thread_context().errors().clear_error();
   return found ? f.text("DESC") : std::string();
 }
