@@ -5,10 +5,10 @@
 
 #include "printing/reports/audit_report.h"
 
-#include "listing_fixture.h"
+#include "report_run_fixture.h"
 #include "records/job_codes.h"
 
-namespace brenvik::printing::testing {
+namespace brenvik::printing::reports::testing {
 namespace {
 
 using reports::AuditReport;
@@ -44,7 +44,7 @@ TEST(AddressBlock, BlankLinesMoveUpAndAllSixLinesStay) {
             (reports::AddressBlock{"A", "B", "C", "D", "", ""}));
 }
 
-class AuditReportTest : public ListingTest {
+class AuditReportTest : public ReportTest {
  protected:
   std::int32_t payer(const std::string& name, std::int64_t remittance_cents,
                      const std::function<void(const dictionary::RecordView&)>& more = {}) {
@@ -220,4 +220,4 @@ TEST_F(AuditReportTest, InFrenchTheTitleAndTheBalanceLabelChange) {
 }
 
 }  // namespace
-}  // namespace brenvik::printing::testing
+}  // namespace brenvik::printing::reports::testing

@@ -5,16 +5,16 @@
 
 #include "printing/reports/employee_list_report.h"
 
-#include "listing_fixture.h"
+#include "report_run_fixture.h"
 #include "records/job_codes.h"
 
-namespace brenvik::printing::testing {
+namespace brenvik::printing::reports::testing {
 namespace {
 
 using reports::EmployeeListReport;
 constexpr std::int16_t kJob = records::job::kRecipientList;
 
-class EmployeeListTest : public ListingTest {
+class EmployeeListTest : public ReportTest {
  protected:
   std::int32_t payer(const std::string& name, const std::string& id, const std::string& year, const std::string& type) {
     const std::int32_t number = add_payer(name, [&](const dictionary::RecordView& p) {
@@ -154,4 +154,4 @@ TEST_F(EmployeeListTest, FrenchHeadings) {
 }
 
 }  // namespace
-}  // namespace brenvik::printing::testing
+}  // namespace brenvik::printing::reports::testing

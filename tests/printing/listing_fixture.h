@@ -1,181 +1,235 @@
 #pragma once
-// Listing reports over real table files, run by a small stand-in for the
-// listing frame: it opens the report's files, reads its view, lets the
-// report take and process each record, prints the closing band and ends
-// the report on a recording sink. What it does not do (progress window,
-// preview, copies) the reports do not depend on.
+// A small listing report over the payer file, run by the listing frame on a
+// procedure thread of its own, with the scripted front end answering its
+// message boxes and previews and keeping its print jobs.
+//
+// The frame's timer never fires on its own here (the clock is a fake that
+// does not move): the test hands the report its ticks one by one, so that a
+// Cancel lands between two known ticks.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <map>
-#include <memory>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "dictionary/program_globals.h"
-#include "framework/report_file.h"
+#include "dictionary/file_places.h"
+#include "framework/error_reporter.h"
 #include "printing/listing_frame.h"
-#include "runtime/file_statements.h"
-#include "runtime/report/recording_sink.h"
-#include "runtime/report/report_engine.h"
-#include "runtime/report/view.h"
+#include "printing/listing_progress.h"
+#include "runtime/report/print_requests.h"
+#include "runtime/report/scripted_printing.h"
+#include "runtime/threads.h"
+#include "runtime/window_event.h"
 #include "support/dictionary_fixture.h"
+#include "support/fake_clock.h"
+#include "support/scripted_front_end.h"
+#include "support/scripted_printing.h"
+#include "support/temp_dir.h"
 
 namespace brenvik::printing::testing {
 
 namespace report = runtime::report;
 using dictionary::RecordType;
 
-class FakeListingRun final : public ListingRun {
+// Payers listed by name, ten lines to a page, a count of them in the footer
+// of a group that holds the whole report.
+class PayerList final : public ListingReport {
  public:
-  explicit FakeListingRun(ListingReport& report) : report_(report), engine_(report.ReportLayout()) {
-    engine_.set_sink(&sink);
-  }
-  ~FakeListingRun() override {
-    for (runtime::FileControlBlock* file : opened_) runtime::file_close(*file);
+  static constexpr int kLinesPerPage = 10;
+
+  PayerList() {
+    layout_.body = report::Rect{0, 1000, report::kLetterWidth, 100 * kLinesPerPage};
+    report::Band header;
+    header.name = "heading";
+    header.place = report::Rect{0, 0, report::kLetterWidth, 500};
+    header.add(report::text_control(report::Rect{0, 0, 3000, 200}, "Payers"));
+    header.add(report::value_control(report::Rect{5000, 0, 3000, 200}, [this] { return report::FieldValue(today_); }));
+    layout_.page_header = std::move(header);
+    report::Group all;
+    all.name = "all";
+    report::Band footer;
+    footer.name = "totals";
+    footer.height = 100;
+    report::Total count;
+    count.kind = report::Total::Kind::count;
+    footer.add(report::total_control(report::Rect{0, 0, 3000, 100}, count)).with_picture("@n5");
+    all.footer = std::move(footer);
+    layout_.groups.push_back(std::move(all));
+    report::Band line;
+    line.name = "line";
+    line.height = 100;
+    line.add(report::shaded_box_control(report::Rect{0, 0, 8000, 100})).named("bar");
+    line.green_bar = report::GreenBar{"bar", 2};
+    line.add(report::value_control(report::Rect{0, 0, 4000, 100}, [] {
+      return report::FieldValue(dictionary::thread_dictionary().file(RecordType::Payer).Fields().text("SLIPNAME_01"));
+    }));
+    layout_.add_detail(std::move(line), 1);
   }
 
-  void Open(runtime::FileControlBlock& file, bool create_allowed) override {
-    framework::OpenReportFile(file, create_allowed, false, 0x42, true);
-    opened_.push_back(&file);
-  }
-  report::ReportEngine& Engine() override { return engine_; }
-  report::View& ReportView() override { return *view_; }
-  const std::string& Today() const override { return today_; }
-  const std::string& StartTime() const override { return time_; }
-  long RecordsRead() const override { return view_ ? view_->records_read() : 0; }
+  bool closing_band = false;
+  bool print_lines = true;
+  bool counts_records = false;
+  int fail_at = 0;  // the record (from 1) whose work throws; 0: none
+  std::string filter;
+  // What the frame asked for, as SetUpView saw it.
+  std::vector<bool> second_order_asked;
+  bool previews = true;
+  int copies = 1;
+  bool collates = false;
+  std::string texts_file = "WIN.INI";
+  // Per record: the name printed.
+  std::vector<std::string> printed;
 
-  // The whole pass; answers the records the report took.
-  int Run(bool second_order = false) {
-    report_.OpenFiles(*this);
-    view_ = std::make_unique<report::View>(report_.Primary());
-    report_.SetUpView(*view_, second_order);
-    EXPECT_EQ(view_->open(), 0);
-    engine_.set_green_bar(dictionary::globals().green_bar_on_rpt.load() != 0);
-    int taken = 0;
-    while (view_->next() == 0) {
-      if (!report_.TakeRecord(*this)) continue;
-      if (taken++ == 0) report_.FillHeading(*this);
-      report_.ProcessRecord(*this);
-    }
-    if (taken == 0) report_.FillHeading(*this);
-    if (report_.HasClosingBand()) {
-      report::Band closing;
-      closing.name = "Closing";
-      closing.height = 10;
-      closing.add(report::text_control(report::Rect{0, 0, 10, 10}, " "));
-      engine_.print(report_.ReportLayout().add_detail(std::move(closing), 0));
-    }
-    EXPECT_TRUE(engine_.finish().ok);
-    view_->close();
-    return taken;
+  std::string Name() const override { return "RptTestPayers"; }
+  report::Layout& ReportLayout() override { return layout_; }
+  void OpenFiles(ListingRun& run) override {
+    dictionary::DictionaryFile& payer = payers();
+    payer.Instance().set_file_name(dictionary::file_place(RecordType::Payer));
+    run.Open(payer.File(), true);
   }
-
-  report::View& view() { return *view_; }
-  report::RecordingSink sink;
+  runtime::FileControlBlock& Primary() override { return payers().File(); }
+  void SetUpView(report::View& view, bool second_order) override {
+    second_order_asked.push_back(second_order);
+    view.set_order(&payers().Key(second_order ? "KEYUSER" : "KEYSUMNAME"));
+    view.set_filter(filter);
+  }
+  void ProcessRecord(ListingRun& run) override {
+    if (static_cast<int>(printed.size()) + 1 == fail_at) throw std::runtime_error("the record's work failed");
+    printed.push_back(payers().Fields().text("SLIPNAME_01"));
+    if (print_lines) run.Engine().print(layout_.detail("line"));
+  }
+  void FillHeading(ListingRun& run) override { today_ = run.Today(); }
+  bool HasClosingBand() const override { return closing_band; }
+  bool Previews() const override { return previews; }
+  std::string DisplayTextsFile() const override { return texts_file; }
+  std::string PrimaryLabel() const override { return "Payer"; }
+  bool ProgressCountsRecords() const override { return counts_records; }
+  int Copies() const override { return copies; }
+  bool Collates() const override { return collates; }
 
  private:
-  ListingReport& report_;
-  report::ReportEngine engine_;
-  std::unique_ptr<report::View> view_;
-  std::vector<runtime::FileControlBlock*> opened_;
-  std::string today_ = "5 Mar 2015";
-  std::string time_ = "14:30";
+  static dictionary::DictionaryFile& payers() { return dictionary::thread_dictionary().file(RecordType::Payer); }
+
+  report::Layout layout_;
+  std::string today_;
 };
-
-// The texts of a page line by line: texts whose tops lie at one height,
-// left to right, joined by "|".
-inline std::map<int, std::string> page_lines(const report::PageImage& page) {
-  std::map<int, std::vector<const report::TextItem*>> rows;
-  for (const report::TextItem* t : page.texts())
-    if (t->text.find_first_not_of(' ') != std::string::npos) rows[t->box.y].push_back(t);
-  std::map<int, std::string> out;
-  for (auto& [y, items] : rows) {
-    std::sort(items.begin(), items.end(), [](auto* a, auto* b) { return a->box.x < b->box.x; });
-    std::string line;
-    // Leading blanks of a right-aligned figure do not show.
-    for (const report::TextItem* t : items)
-      line += (line.empty() ? "" : "|") + t->text.substr(t->text.find_first_not_of(' '));
-    out[y] = line;
-  }
-  return out;
-}
-
-inline std::vector<std::string> line_texts(const report::PageImage& page) {
-  std::vector<std::string> out;
-  for (const auto& [y, line] : page_lines(page)) out.push_back(line);
-  return out;
-}
-
-inline bool has_text(const report::PageImage& page, const std::string& text) {
-  for (const report::TextItem* t : page.texts())
-    if (t->text == text) return true;
-  return false;
-}
-
-// The shaded boxes of a page (green-bar lines), by their tops.
-inline std::vector<int> shaded_tops(const report::PageImage& page) {
-  std::vector<int> out;
-  for (const report::Primitive& p : page.primitives)
-    if (const auto* box = std::get_if<report::BoxItem>(&p); box && box->fill && !box->border) out.push_back(box->rect.y);
-  return out;
-}
 
 class ListingTest : public dictionary::testing::DictionaryTest {
  protected:
-  ListingTest() : settings_env("BRENVIK_SYSDIR", sysdir.path()) {
-    platform::set_program_dir(BRENVIK_BIN_DIR);
-    dictionary::globals().user = 3;
+  ListingTest() {
+    framework::error_reporter().SetMessageBox(framework::window_message_boxes(system_));
+    printing_->on_printed([this](const report::PrintJobRequest&, const report::SinkStatus& status) {
+      std::lock_guard lock(mutex_);
+      (status.ok ? printed_ : failed_).push_back(status.message);
+    });
+    EXPECT_EQ(file(RecordType::Payer).Open(), 0);
+  }
+  ~ListingTest() override {
+    file(RecordType::Payer).Close();
+    framework::error_reporter().SetMessageBox(nullptr);
   }
 
-  dictionary::RecordView record(RecordType type) { return fields(type); }
-
-  // Adds a payer; answers its number. `set` fills its fields.
-  template <class Set>
-  std::int32_t add_payer(const std::string& name, Set set) {
-    dictionary::DictionaryFile& p = file(RecordType::Payer);
-    EXPECT_EQ(p.Open(), 0);
-    EXPECT_EQ(p.PrimeRecord(), 0);
-    p.Fields().set_text("SLIPNAME_01", name);
-    set(p.Fields());
-    EXPECT_EQ(p.Insert(), 0);
-    const auto number = static_cast<std::int32_t>(p.Fields().integer("AUTOINC"));
-    p.Close();
-    return number;
-  }
-  std::int32_t add_payer(const std::string& name) {
-    return add_payer(name, [](const dictionary::RecordView&) {});
+  // Payers "P000" ... in name order.
+  void add_payers(int count) {
+    dictionary::DictionaryFile& payer = file(RecordType::Payer);
+    for (int i = 0; i < count; ++i) {
+      ASSERT_EQ(payer.PrimeRecord(), 0);
+      char name[16];
+      std::snprintf(name, sizeof name, "P%03d", i);
+      payer.Fields().set_text("SLIPNAME_01", name);
+      // Identifiers run the other way, so that the two orders differ.
+      payer.Fields().set_text("USER_ID", std::to_string(9000 - i));
+      ASSERT_EQ(payer.Insert(), 0);
+    }
   }
 
-  template <class Set>
-  void add_employee(std::int32_t payer, const std::string& name, Set set) {
-    dictionary::DictionaryFile& e = file(RecordType::Employee);
-    EXPECT_EQ(e.Open(), 0);
-    EXPECT_EQ(e.PrimeRecord(), 0);
-    e.Fields().set_integer("PAYERAUTOINC", payer);
-    e.Fields().set_text("NAME_01", name);
-    set(e.Fields());
-    EXPECT_EQ(e.Insert(), 0);
-    e.Close();
+  // Starts the report on a thread of its own; runs `before` there first and
+  // `after` once the report has returned (more runs on the same thread).
+  int start(PayerList& list, std::function<void()> after = {}) {
+    done_ = false;
+    thread_ = runtime::start_thread([this, &list, after] {
+      dictionary::InitDictionary();
+      responses_.push_back(RunListingReport(system_, list));
+      thread_response_ = framework::thread_response();
+      if (after) after();
+      dictionary::KillDictionary();
+      done_ = true;
+    });
+    return thread_;
   }
 
-  // Tags the payer for the job, for operator `user` (the current one by default).
-  void tag(std::int32_t payer, const std::string& name, std::int16_t job, std::int32_t user = 3) {
-    dictionary::DictionaryFile& t = file(RecordType::TagFile_);
-    EXPECT_EQ(t.Open(), 0);
-    EXPECT_EQ(t.PrimeRecord(), 0);
-    t.Fields().set_integer("USR", user);
-    t.Fields().set_integer("TBL", job);
-    t.Fields().set_integer("PTR", payer);
-    t.Fields().set_integer("PAYERAUTOINC", payer);
-    t.Fields().set_text("SUMNAME", name);
-    EXPECT_EQ(t.Insert(), 0);
-    t.Close();
+  // The progress window once the report has read its first record; 0 when
+  // the pass already ended.
+  int progress_window() {
+    for (;;) {
+      if (done_) return 0;
+      const int w = system_.top_window(thread_);
+      if (w != 0 && system_.idle(thread_)) return w;
+      system_.wait_idle(thread_, std::chrono::milliseconds(10));
+    }
+  }
+  // One tick of the report's timer; false once the pass has ended.
+  bool tick() {
+    if (progress_window() == 0) return false;
+    system_.post(thread_, runtime::Event{runtime::window_event::kTimer, 0, 0});
+    return progress_window() != 0;
+  }
+  void run_out() {
+    for (int i = 0; i < 100000 && tick(); ++i) {
+    }
+    finish();
+  }
+  void finish() { runtime::join_thread(thread_); }
+
+  // The jobs the printer took, and the failures of those it refused.
+  std::size_t jobs_printed() const {
+    std::lock_guard lock(mutex_);
+    return printed_.size();
+  }
+  std::vector<std::string> jobs_failed() const {
+    std::lock_guard lock(mutex_);
+    return failed_;
+  }
+  // The job printed last.
+  report::PrintJobRequest last_job() const {
+    const std::vector<report::PrintJobRequest> jobs = printing_->print_jobs();
+    EXPECT_FALSE(jobs.empty());
+    return jobs.empty() ? report::PrintJobRequest{} : jobs.back();
+  }
+  void refuse_jobs(std::string why) {
+    printing_->on_print_job([why](const report::PrintJobRequest&) { return report::SinkStatus::failure(why); });
+  }
+
+  void press_cancel() { ASSERT_TRUE(ui_->accept(progress_window(), kProgressCancel)); }
+
+  // Every text of every page printed, page by page.
+  static std::vector<std::vector<std::string>> page_texts(const std::vector<report::SharedPage>& pages) {
+    std::vector<std::vector<std::string>> out;
+    for (const report::SharedPage& page : pages) {
+      out.emplace_back();
+      for (const report::TextItem* text : page->texts()) out.back().push_back(text->text);
+    }
+    return out;
   }
 
   brenvik::testing::TempDir sysdir;
-  brenvik::testing::ScopedEnv settings_env;
+  brenvik::testing::ScopedEnv sysdir_env{"BRENVIK_SYSDIR", sysdir.path()};
+  fakes::FakeClock clock_;
+  platform::ScopedClock clock_scope_{clock_};
+  runtime::WindowSystem system_;
+  std::shared_ptr<fakes::ScriptedFrontEnd> ui_ = fakes::ScriptedFrontEnd::attach_to(system_);
+  std::shared_ptr<report::ScriptedPrinting> printing_ = fakes::attach_printing(*ui_);
+  mutable std::mutex mutex_;
+  std::vector<std::string> printed_;
+  std::vector<std::string> failed_;
+  int thread_ = 0;
+  std::atomic<bool> done_{false};
+  std::vector<std::uint8_t> responses_;
+  std::uint8_t thread_response_ = 0;
 };
 
 }  // namespace brenvik::printing::testing

@@ -5,14 +5,14 @@
 
 #include "printing/reports/payer_status_report.h"
 
-#include "listing_fixture.h"
+#include "report_run_fixture.h"
 
-namespace brenvik::printing::testing {
+namespace brenvik::printing::reports::testing {
 namespace {
 
 using reports::PayerStatusReport;
 
-class PayerStatusTest : public ListingTest {
+class PayerStatusTest : public ReportTest {
  protected:
   std::int32_t add(const std::string& name, const std::string& id, const std::string& method, int on_file = 0,
                    int slips = 0) {
@@ -134,4 +134,4 @@ TEST_F(PayerStatusTest, AnEmptyPayerFileStillGivesOnePageWithItsHeadings) {
 }
 
 }  // namespace
-}  // namespace brenvik::printing::testing
+}  // namespace brenvik::printing::reports::testing

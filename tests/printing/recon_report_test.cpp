@@ -5,10 +5,10 @@
 
 #include "printing/reports/recon_report.h"
 
-#include "listing_fixture.h"
+#include "report_run_fixture.h"
 #include "records/job_codes.h"
 
-namespace brenvik::printing::testing {
+namespace brenvik::printing::reports::testing {
 namespace {
 
 using reports::ReconChoice;
@@ -16,7 +16,7 @@ using reports::ReconReport;
 using runtime::Decimal;
 constexpr std::int16_t kJob = records::job::kReconciliation;
 
-class ReconReportTest : public ListingTest {
+class ReconReportTest : public ReportTest {
  protected:
   std::int32_t payer(const std::string& name) {
     const std::int32_t number = add_payer(name);
@@ -123,4 +123,4 @@ TEST_F(ReconReportTest, TheGreenBarShadesEveryFourthListedRecipientWhenOn) {
 }
 
 }  // namespace
-}  // namespace brenvik::printing::testing
+}  // namespace brenvik::printing::reports::testing

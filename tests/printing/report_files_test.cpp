@@ -3,12 +3,12 @@
 #include "printing/reports/report_files.h"
 
 #include "dictionary/file_places.h"
-#include "listing_fixture.h"
+#include "report_run_fixture.h"
 
-namespace brenvik::printing::testing {
+namespace brenvik::printing::reports::testing {
 namespace {
 
-class ReportFilesTest : public ListingTest {};
+class ReportFilesTest : public ReportTest {};
 
 TEST_F(ReportFilesTest, ALookupEntryByNumberAndNoneForAMissingOne) {
   dictionary::FileInstance& lookup = d().instance(RecordType::Lookup);
@@ -22,4 +22,4 @@ TEST_F(ReportFilesTest, ALookupEntryByNumberAndNoneForAMissingOne) {
 }
 
 }  // namespace
-}  // namespace brenvik::printing::testing
+}  // namespace brenvik::printing::reports::testing
