@@ -5,6 +5,7 @@
 #include "framework/settings_file.h"
 #include "filing/agency_pages.h"
 #include "filing/filing_run.h"
+#include "printing/reports/report_procedures.h"
 #include "records/employees.h"
 #include "records/operators.h"
 #include "records/job_codes.h"
@@ -102,9 +103,15 @@ ProcedureTable program_procedures(runtime::WindowSystem& system) {
   table["PrintT4ESlips"] = payers_or_individuals(records::job::kT4ESlips);
   table["MailLabelsRecipient"] = payers_or_individuals(records::job::kRecipientLabels);
   table["MailLabelsPayer"] = payers_for(records::job::kPayerLabels);
-  table["RptEmployeeList"] = payers_for(records::job::kRecipientList);
-  table["RptRecon"] = payers_for(records::job::kReconciliation);
-  table["PrintAuditT4E"] = payers_for(records::job::kAuditReport);
+  // The Reports menu.
+  table["RptPayerStatus"] = [&system](const ProcedureStart&) { printing::reports::RptPayerStatus(system); };
+  table["RptEmployeeList"] = [&system](const ProcedureStart& start) {
+    printing::reports::RptEmployeeList(system, start.start_mode);
+  };
+  table["RptRecon"] = [&system](const ProcedureStart& start) { printing::reports::RptRecon(system, start.start_mode); };
+  table["PrintAuditT4E"] = [&system](const ProcedureStart& start) {
+    printing::reports::PrintAuditT4E(system, start.start_mode);
+  };
   return table;
 }
 
