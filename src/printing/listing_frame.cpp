@@ -254,7 +254,8 @@ void ListingFrame::Pass() {
   OpenReport();
   if (report_.HasClosingBand()) {
     PrintClosingBand();
-    response_ = kRequestCompleted;
+    // The totals make a report to show, but not of a pass the user cancelled.
+    if (!user_cancelled_) response_ = kRequestCompleted;
   }
 }
 
@@ -410,6 +411,7 @@ void ListingFrame::Preview() {
   if (!((response_ == kRequestCompleted && !user_cancelled_) || partial_preview_)) return;
   engine_.end_last_page();
   if (queue_.empty()) {
+    response_ = kRequestCancelled;  // nothing was printed
     Ask(texts_.nothing_to_preview_title, texts_.nothing_to_preview_text, runtime::kButtonOk,
         runtime::MessageIcon::information);
     return;
@@ -431,6 +433,7 @@ void ListingFrame::PrintDirect() {
   if (engine_.preview() == nullptr) return;  // the pages went straight to the printer
   engine_.end_last_page();
   if (queue_.empty()) {
+    response_ = kRequestCancelled;  // nothing was printed
     Ask(texts_.nothing_to_print_title, texts_.nothing_to_print_text, runtime::kButtonOk,
         runtime::MessageIcon::information);
     return;
@@ -457,6 +460,8 @@ void ListingFrame::CloseReport() {
     if (!status) {
       response_ = kRequestCancelled;
       Ask(kPrintFailedTitle, status.message, runtime::kButtonOk, runtime::MessageIcon::exclamation);
+    } else if (engine_.preview() == nullptr && engine_.pages_finished() == 0) {
+      response_ = kRequestCancelled;  // straight to the printer, and no page was printed
     }
   }
   if (printer_copies_before_flush_) runtime::report::thread_printer().copies = *printer_copies_before_flush_;
