@@ -39,9 +39,10 @@ class SelectReconItemsTest : public ReportTest {
     thread_ = 0;
     return f.get();
   }
-  void choose(int column, int row) {
+  // A drop list moved to `row`, then (`complete`) closed on it.
+  void choose(int column, int row, bool complete = true) {
     system_.window(window_)->set_selection(column, row);
-    ui_->post(window_, runtime::Event{ev::kNewSelection, column, 0});
+    ui_->post(window_, runtime::Event{complete ? ev::kAccepted : ev::kNewSelection, column, 0});
     ui_->wait_idle(thread_);
   }
   // The description shown in a list, "" when nothing is chosen.
@@ -76,7 +77,7 @@ TEST_F(SelectReconItemsTest, TheStoredChoiceIsShownAndPrintStoresTheSixColumns) 
   EXPECT_EQ(shown(3), "Box 22 Income tax");
   // The sixth column takes the last item of the list.
   choose(6, 14);
-  choose(3, 0);
+  choose(3, 0, false);
   ui_->accept(window_, kPrint);
   EXPECT_EQ(result(), 1);
   const ReconChoice stored = read_recon_choice();

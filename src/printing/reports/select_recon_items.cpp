@@ -53,17 +53,12 @@ class ReconItemsWindow final : public framework::WindowController {
       return HandlerResult::kStop;
     }
     if (event.control == kCancel) return HandlerResult::kStop;
+    if (TakeChoice(event.control)) return HandlerResult::kGoOn;
     return WindowController::HandleAccepted(event);
   }
 
   HandlerResult HandleFieldEvent(const runtime::Event& event) override {
-    const int c = event.control - kFirstColumn;
-    if (event.code == ev::kNewSelection && c >= 0 && c < static_cast<int>(kReconColumns)) {
-      const int selection = window().control(event.control).selection;
-      const auto index = static_cast<std::size_t>(selection);
-      choice_[static_cast<std::size_t>(c)] = selection > 0 && index <= items_.size() ? items_[index - 1].number : 0;
-      return HandlerResult::kGoOn;
-    }
+    if (event.code == ev::kNewSelection && TakeChoice(event.control)) return HandlerResult::kGoOn;
     return WindowController::HandleFieldEvent(event);
   }
 
@@ -71,6 +66,17 @@ class ReconItemsWindow final : public framework::WindowController {
 
  private:
   static int Column(std::size_t c) { return kFirstColumn + static_cast<int>(c); }
+
+  // A drop list's choice (completed or moved) becomes its column's item;
+  // false for a control that is no column.
+  bool TakeChoice(int control) {
+    const int c = control - kFirstColumn;
+    if (c < 0 || c >= static_cast<int>(kReconColumns)) return false;
+    const int selection = window().control(control).selection;
+    const auto index = static_cast<std::size_t>(selection);
+    choice_[static_cast<std::size_t>(c)] = selection > 0 && index <= items_.size() ? items_[index - 1].number : 0;
+    return true;
+  }
 
   int IndexOf(std::int32_t number) const {
     if (number == 0) return 0;
@@ -105,6 +111,7 @@ class ReconItemsWindow final : public framework::WindowController {
     for (std::size_t c = 0; c < kReconColumns; ++c) {
       runtime::Control list = records::placed(runtime::make_control(Column(c), runtime::ControlKind::combo), 8,
                                               8 + 16 * static_cast<int>(c), 160, 12);
+      list.use = "Col_" + std::to_string(c + 1);
       list.items = texts;
       spec.controls.push_back(std::move(list));
     }
