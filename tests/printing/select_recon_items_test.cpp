@@ -4,6 +4,7 @@
 
 #include "printing/reports/select_recon_items.h"
 
+#include <fstream>
 #include <future>
 
 #include "printing/reports/recon_items.h"
@@ -27,7 +28,7 @@ class SelectReconItemsTest : public ReportTest {
   void open() {
     thread_ = runtime::start_thread([this] {
       dictionary::InitDictionary();
-      result_.set_value(SelectReconItems(system_));
+      result_.set_value(SelectReconItems(system_, &chosen_));
       dictionary::KillDictionary();
     });
     window_ = ui_->window_of(thread_);
@@ -60,6 +61,7 @@ class SelectReconItemsTest : public ReportTest {
   std::promise<std::int32_t> result_;
   int thread_ = 0;
   int window_ = 0;
+  ReconChoice chosen_{};
 };
 
 TEST_F(SelectReconItemsTest, TheStoredChoiceIsShownAndPrintStoresTheSixColumns) {
@@ -86,6 +88,22 @@ TEST_F(SelectReconItemsTest, TheStoredChoiceIsShownAndPrintStoresTheSixColumns) 
   EXPECT_EQ(stored[2], 0);
   EXPECT_NE(stored[5], 0);
   EXPECT_TRUE(find_recon_item(stored[5]).has_value());
+  EXPECT_EQ(chosen_, stored);
+}
+
+// A settings file that cannot be written loses the choice for next time;
+// the report asked for now still gets its columns.
+TEST_F(SelectReconItemsTest, PrintGivesTheChoiceEvenWhenTheSettingsCannotBeWritten) {
+  // The settings folder lies below a plain file: it can never be made.
+  const std::string plain = sysdir.file("plain");
+  std::ofstream(plain) << "x";
+  brenvik::testing::ScopedEnv unwritable("BRENVIK_SYSDIR", plain + "/settings");
+  ASSERT_FALSE(runtime::put_ini(kReconSection, "Col_1", "1", "Norve.ini"));
+  open();
+  choose(1, 1);
+  ui_->accept(window_, kPrint);
+  EXPECT_EQ(result(), 1);
+  EXPECT_EQ(chosen_[0], 500);
 }
 
 TEST_F(SelectReconItemsTest, CancelStoresNothing) {

@@ -24,8 +24,9 @@ void RptEmployeeList(runtime::WindowSystem& system, std::uint8_t start_mode) {
 
 void RptRecon(runtime::WindowSystem& system, std::uint8_t start_mode) {
   if (records::TagPayers(system, records::job::kReconciliation, true) == 0) return;
-  if (SelectReconItems(system) != 1) return;
-  ReconReport report(start_mode, read_recon_choice());
+  ReconChoice choice{};
+  if (SelectReconItems(system, &choice) != 1) return;
+  ReconReport report(start_mode, choice);
   RunListingReport(system, report);
 }
 

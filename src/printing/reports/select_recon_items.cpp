@@ -46,10 +46,9 @@ class ReconItemsWindow final : public framework::WindowController {
 
   HandlerResult HandleAccepted(const runtime::Event& event) override {
     if (event.control == kPrint) {
-      if (write_recon_choice(choice_)) {
-        result_ = 1;
-        set_response(framework::kRequestCompleted);
-      }
+      (void)write_recon_choice(choice_);
+      result_ = 1;
+      set_response(framework::kRequestCompleted);
       return HandlerResult::kStop;
     }
     if (event.control == kCancel) return HandlerResult::kStop;
@@ -63,6 +62,7 @@ class ReconItemsWindow final : public framework::WindowController {
   }
 
   std::int32_t result() const { return result_; }
+  const ReconChoice& choice() const { return choice_; }
 
  private:
   static int Column(std::size_t c) { return kFirstColumn + static_cast<int>(c); }
@@ -130,9 +130,10 @@ class ReconItemsWindow final : public framework::WindowController {
 
 }  // namespace
 
-std::int32_t SelectReconItems(runtime::WindowSystem& system) {
+std::int32_t SelectReconItems(runtime::WindowSystem& system, ReconChoice* chosen) {
   ReconItemsWindow window(system);
   window.Run();
+  if (chosen != nullptr && window.result() == 1) *chosen = window.choice();
   return window.result();
 }
 

@@ -5,9 +5,13 @@
 // in the settings is shown on opening; a stored number that is no item of
 // the topic shows an empty column. "&Print" stores the six columns and
 // answers 1; "Cancel" (or closing) stores nothing and answers 2.
+//
+// The columns chosen go to `chosen` as well: a settings file that cannot be
+// written loses the choice for the next time, not for this report.
 
 #include <cstdint>
 
+#include "printing/reports/recon_items.h"
 #include "runtime/window_system.h"
 
 namespace brenvik::printing::reports {
@@ -18,6 +22,6 @@ inline constexpr int kCancel = 10;
 inline constexpr int kPrint = 11;
 }  // namespace recon_dialog
 
-std::int32_t SelectReconItems(runtime::WindowSystem& system);
+std::int32_t SelectReconItems(runtime::WindowSystem& system, ReconChoice* chosen = nullptr);
 
 }  // namespace brenvik::printing::reports
