@@ -184,7 +184,11 @@ std::uint8_t ListingFrame::Run() {
     // 9.
     CloseReport();
   } catch (...) {
-    if (view_) view_->close();
+    if (window_) system_.close_window(window_->id());
+    if (view_) {
+      view_->quick_scan(false);
+      view_->close();
+    }
     CloseFiles();
     framework::set_thread_response(kRequestCancelled);
     throw;
@@ -229,10 +233,10 @@ void ListingFrame::Pass() {
   empty_keyboard_buffer();
   const std::string progress =
       report_.ProgressCountsRecords() ? texts_.records_text : texts_.percent_text;
-  window_ = system_.open_window(ListingProgressSpec(
-      preview_ ? texts_.progress_title_preview : texts_.progress_title_print, texts_.user_line, progress));
   view_->quick_scan(true);
   start_time_ = clock_time_text();
+  window_ = system_.open_window(ListingProgressSpec(
+      preview_ ? texts_.progress_title_preview : texts_.progress_title_print, texts_.user_line, progress));
   {
     runtime::WindowLoop loop(system_, window_);
     loop_ = &loop;
@@ -254,7 +258,8 @@ void ListingFrame::Pass() {
   OpenReport();
   if (report_.HasClosingBand()) {
     PrintClosingBand();
-    response_ = kRequestCompleted;
+    // The totals make a report to show, but not of a pass the user cancelled.
+    if (!user_cancelled_) response_ = kRequestCompleted;
   }
 }
 
@@ -410,6 +415,7 @@ void ListingFrame::Preview() {
   if (!((response_ == kRequestCompleted && !user_cancelled_) || partial_preview_)) return;
   engine_.end_last_page();
   if (queue_.empty()) {
+    response_ = kRequestCancelled;  // nothing was printed
     Ask(texts_.nothing_to_preview_title, texts_.nothing_to_preview_text, runtime::kButtonOk,
         runtime::MessageIcon::information);
     return;
@@ -431,6 +437,7 @@ void ListingFrame::PrintDirect() {
   if (engine_.preview() == nullptr) return;  // the pages went straight to the printer
   engine_.end_last_page();
   if (queue_.empty()) {
+    response_ = kRequestCancelled;  // nothing was printed
     Ask(texts_.nothing_to_print_title, texts_.nothing_to_print_text, runtime::kButtonOk,
         runtime::MessageIcon::information);
     return;
@@ -457,6 +464,8 @@ void ListingFrame::CloseReport() {
     if (!status) {
       response_ = kRequestCancelled;
       Ask(kPrintFailedTitle, status.message, runtime::kButtonOk, runtime::MessageIcon::exclamation);
+    } else if (engine_.preview() == nullptr && engine_.pages_finished() == 0) {
+      response_ = kRequestCancelled;  // straight to the printer, and no page was printed
     }
   }
   if (printer_copies_before_flush_) runtime::report::thread_printer().copies = *printer_copies_before_flush_;

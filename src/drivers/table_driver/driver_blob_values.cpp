@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "drivers/table/memo_storage.h"
+#include "drivers/table/records/memo_storage.h"
 #include "runtime/file_control_block.h"
 
 namespace brenvik::table_driver {

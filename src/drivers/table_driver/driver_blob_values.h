@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "drivers/base/driver_control_block.h"
-#include "drivers/table/table_state.h"
+#include "drivers/table/records/table_state.h"
 
 namespace brenvik::table_driver {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "drivers/table/memo_storage.h"
+#include "drivers/table/records/memo_storage.h"
 #include "drivers/table_driver/driver_blob_values.h"
 #include "drivers/table_driver/driver_handlers.h"
 #include "runtime/error_codes.h"

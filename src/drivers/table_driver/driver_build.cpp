@@ -11,9 +11,9 @@
 
 #include "drivers/base/driver_binding.h"
 #include "drivers/base/file_state.h"
-#include "drivers/table/engine_fault.h"
-#include "drivers/table/index_build.h"
-#include "drivers/table/table_open.h"
+#include "drivers/table/store/engine_fault.h"
+#include "drivers/table/tables/index_build.h"
+#include "drivers/table/tables/table_open.h"
 #include "drivers/table_driver/driver_file_access.h"
 #include "drivers/table_driver/driver_handlers.h"
 #include "drivers/table_driver/driver_locks.h"

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "drivers/base/driver_binding.h"
-#include "drivers/table/table_name.h"
+#include "drivers/table/tables/table_name.h"
 #include "drivers/table_driver/driver_locks.h"
 #include "platform/file_port.h"
 #include "runtime/driver_names.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "drivers/base/driver_control_block.h"
-#include "drivers/base/table_driver_option.h"
+#include "drivers/table_driver/options/table_driver_option.h"
 
 namespace brenvik::table_driver {
 

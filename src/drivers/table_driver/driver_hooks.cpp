@@ -1,6 +1,6 @@
 #include "drivers/table_driver/driver_hooks.h"
 
-#include "drivers/table/after_operation.h"
+#include "drivers/table/records/after_operation.h"
 #include "drivers/table_driver/driver_record_access.h"
 
 namespace brenvik::table_driver {

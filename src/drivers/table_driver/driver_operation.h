@@ -11,7 +11,7 @@
 
 #include "drivers/base/driver_control_block.h"
 #include "drivers/base/driver_opcode.h"
-#include "drivers/table/table_state.h"
+#include "drivers/table/records/table_state.h"
 #include "drivers/table_driver/driver_file_state.h"
 #include "runtime/file_control_block.h"
 

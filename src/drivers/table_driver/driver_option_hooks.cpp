@@ -1,7 +1,7 @@
 #include "drivers/table_driver/driver_option_hooks.h"
 
 #include "drivers/base/file_state.h"
-#include "drivers/table/record_counts.h"
+#include "drivers/table/records/record_counts.h"
 
 namespace brenvik::table_driver {
 namespace {

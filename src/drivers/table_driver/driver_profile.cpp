@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "drivers/base/trace.h"
-#include "drivers/table/lock_regions.h"
-#include "drivers/table/table_state.h"
+#include "drivers/table/journal/lock_regions.h"
+#include "drivers/table/records/table_state.h"
 #include "drivers/table_driver/driver_locks.h"
 #include "drivers/table_driver/driver_operation.h"
 

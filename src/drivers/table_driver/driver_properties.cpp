@@ -10,7 +10,7 @@
 #include "drivers/base/file_state.h"
 #include "drivers/base/properties.h"
 #include "drivers/base/property_numbers.h"
-#include "drivers/table/memo_storage.h"
+#include "drivers/table/records/memo_storage.h"
 #include "drivers/table_driver/driver_blob_values.h"
 #include "drivers/table_driver/driver_handlers.h"
 #include "drivers/table_driver/driver_profile.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "drivers/table/record_hold.h"
-#include "drivers/table/record_read.h"
-#include "drivers/table/table_state.h"
+#include "drivers/table/records/record_hold.h"
+#include "drivers/table/records/record_read.h"
+#include "drivers/table/records/table_state.h"
 #include "drivers/table_driver/driver_operation.h"
 
 namespace brenvik::table_driver {

@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "drivers/base/table_driver_option.h"
-#include "drivers/table/open_table_list.h"
-#include "drivers/table/table_copy.h"
-#include "drivers/table/table_name.h"
-#include "drivers/table/table_open.h"
+#include "drivers/table_driver/options/table_driver_option.h"
+#include "drivers/table/journal/open_table_list.h"
+#include "drivers/table/tables/table_copy.h"
+#include "drivers/table/tables/table_name.h"
+#include "drivers/table/tables/table_open.h"
 #include "drivers/table_driver/driver_locks.h"
 
 namespace brenvik::table_driver {

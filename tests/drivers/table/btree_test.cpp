@@ -12,8 +12,8 @@
 
 #include "bqtcheck/check_table_file.h"
 #include "btree_invariants.h"
-#include "drivers/table/btree.h"
-#include "drivers/table/entry_keys.h"
+#include "drivers/table/store/btree.h"
+#include "drivers/table/store/entry_keys.h"
 #include "engine_fault_capture.h"
 #include "memory_page_store.h"
 

@@ -9,9 +9,9 @@
 #include <random>
 
 #include "bqtcheck/check_table_file.h"
-#include "drivers/table/entry_keys.h"
-#include "drivers/table/file_header.h"
-#include "drivers/table/page_image.h"
+#include "drivers/table/store/entry_keys.h"
+#include "drivers/table/store/file_header.h"
+#include "drivers/table/store/page_image.h"
 
 namespace brenvik::table {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "drivers/table/entry_keys.h"
-#include "drivers/table/page_image.h"
-#include "drivers/table/page_tree.h"
+#include "drivers/table/store/entry_keys.h"
+#include "drivers/table/store/page_image.h"
+#include "drivers/table/store/page_tree.h"
 #include "engine_fault_capture.h"
 
 namespace brenvik::table {

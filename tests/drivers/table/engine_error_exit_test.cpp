@@ -1,4 +1,4 @@
-#include "drivers/table/engine_error_exit.h"
+#include "drivers/table/store/engine_error_exit.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "drivers/table/engine_fault.h"
+#include "drivers/table/store/engine_fault.h"
 
 namespace brenvik::table::testing_support {
 

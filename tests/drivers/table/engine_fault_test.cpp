@@ -1,4 +1,4 @@
-#include "drivers/table/engine_fault.h"
+#include "drivers/table/store/engine_fault.h"
 
 #include <gtest/gtest.h>
 

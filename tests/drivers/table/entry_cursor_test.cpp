@@ -10,8 +10,8 @@
 #include <random>
 
 #include "btree_invariants.h"
-#include "drivers/table/entry_cursor.h"
-#include "drivers/table/entry_keys.h"
+#include "drivers/table/store/entry_cursor.h"
+#include "drivers/table/store/entry_keys.h"
 #include "engine_fault_capture.h"
 #include "memory_page_store.h"
 

@@ -1,4 +1,4 @@
-#include "drivers/table/file_header.h"
+#include "drivers/table/store/file_header.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "drivers/table/journal_layout.h"
+#include "drivers/table/journal/journal_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 
 #include "drivers/table/engine_fault_capture.h"
-#include "drivers/table/entry_keys.h"
-#include "drivers/table/file_header.h"
-#include "drivers/table/page_image.h"
+#include "drivers/table/store/entry_keys.h"
+#include "drivers/table/store/file_header.h"
+#include "drivers/table/store/page_image.h"
 
 namespace brenvik::table {
 namespace {

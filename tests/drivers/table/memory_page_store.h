@@ -13,12 +13,12 @@
 #include <stdexcept>
 #include <vector>
 
-#include "drivers/table/btree.h"
-#include "drivers/table/engine_fault.h"
-#include "drivers/table/entry_keys.h"
-#include "drivers/table/file_header.h"
-#include "drivers/table/page_image.h"
-#include "drivers/table/page_store.h"
+#include "drivers/table/store/btree.h"
+#include "drivers/table/store/engine_fault.h"
+#include "drivers/table/store/entry_keys.h"
+#include "drivers/table/store/file_header.h"
+#include "drivers/table/store/page_image.h"
+#include "drivers/table/store/page_store.h"
 
 namespace brenvik::table::testing_support {
 

@@ -1,11 +1,11 @@
-#include "drivers/table/open_table_list.h"
+#include "drivers/table/journal/open_table_list.h"
 
 #include <gtest/gtest.h>
 
 #include <latch>
 #include <thread>
 
-#include "drivers/table/open_mode.h"
+#include "drivers/table/store/open_mode.h"
 #include "drivers/table/table_file_fixture.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "drivers/table/page_cache.h"
+#include "drivers/table/store/page_cache.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "drivers/table/page_entry.h"
+#include "drivers/table/store/page_entry.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "drivers/table/engine_fault_capture.h"
-#include "drivers/table/entry_keys.h"
+#include "drivers/table/store/entry_keys.h"
 
 namespace brenvik::table {
 namespace {

@@ -1,4 +1,4 @@
-#include "drivers/table/page_image.h"
+#include "drivers/table/store/page_image.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 
 #include "drivers/table/engine_fault_capture.h"
-#include "drivers/table/entry_keys.h"
-#include "drivers/table/run_length.h"
+#include "drivers/table/store/entry_keys.h"
+#include "drivers/table/store/run_length.h"
 
 namespace brenvik::table {
 namespace {

@@ -1,4 +1,4 @@
-#include "drivers/table/page_placement.h"
+#include "drivers/table/store/page_placement.h"
 
 #include <gtest/gtest.h>
 

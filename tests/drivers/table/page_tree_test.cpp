@@ -6,8 +6,8 @@
 #include <random>
 #include <set>
 
-#include "drivers/table/entry_keys.h"
-#include "drivers/table/page_tree.h"
+#include "drivers/table/store/entry_keys.h"
+#include "drivers/table/store/page_tree.h"
 #include "engine_fault_capture.h"
 
 namespace brenvik::table {

@@ -1,4 +1,4 @@
-#include "drivers/table/physical_file.h"
+#include "drivers/table/store/physical_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "drivers/table/engine_fault.h"
+#include "drivers/table/store/engine_fault.h"
 #include "drivers/table/engine_fault_capture.h"
-#include "drivers/table/open_mode.h"
+#include "drivers/table/store/open_mode.h"
 #include "support/fake_clock.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "drivers/table/run_length.h"
+#include "drivers/table/store/run_length.h"
 
 #include <gtest/gtest.h>
 

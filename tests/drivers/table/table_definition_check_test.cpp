@@ -1,7 +1,7 @@
 // The check made on OPEN: the program's declaration against the stored
 // definition, and what the open answers and posts when they differ.
 
-#include "drivers/table/table_definition_check.h"
+#include "drivers/table/tables/table_definition_check.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "drivers/table/engine_fault.h"
-#include "drivers/table/entry_keys.h"
-#include "drivers/table/table_definition_store.h"
+#include "drivers/table/store/engine_fault.h"
+#include "drivers/table/store/entry_keys.h"
+#include "drivers/table/tables/table_definition_store.h"
 #include "memory_page_store.h"
 #include "runtime/thread_context.h"
 #include "table_definition_fixture.h"

@@ -12,7 +12,7 @@
 #include "dictionary/record_types.h"
 #include "drivers/base/binding_fixture.h"
 #include "drivers/base/driver_binding.h"
-#include "drivers/table/table_definition.h"
+#include "drivers/table/tables/table_definition.h"
 #include "runtime/file_control_block.h"
 
 namespace brenvik::table::testing_support {

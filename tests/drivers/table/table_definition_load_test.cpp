@@ -1,14 +1,14 @@
 // Describing a table opened without a declaration from the definition it
 // stores.
 
-#include "drivers/table/table_definition_load.h"
+#include "drivers/table/tables/table_definition_load.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "drivers/table/table_definition_check.h"
+#include "drivers/table/tables/table_definition_check.h"
 #include "runtime/thread_context.h"
 #include "table_definition_fixture.h"
 

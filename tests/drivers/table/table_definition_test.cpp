@@ -1,14 +1,14 @@
 // The stored definition stream: its bytes, its chunks, and reading it back
 // from chunks as untrusted input.
 
-#include "drivers/table/table_definition.h"
+#include "drivers/table/tables/table_definition.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "drivers/table/entry_keys.h"
+#include "drivers/table/store/entry_keys.h"
 #include "table_definition_fixture.h"
 
 namespace brenvik::table {

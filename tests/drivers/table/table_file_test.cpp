@@ -1,4 +1,4 @@
-#include "drivers/table/table_file.h"
+#include "drivers/table/journal/table_file.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "drivers/table/btree.h"
-#include "drivers/table/engine_fault.h"
+#include "drivers/table/store/btree.h"
+#include "drivers/table/store/engine_fault.h"
 #include "drivers/table/engine_fault_capture.h"
-#include "drivers/table/entry_keys.h"
-#include "drivers/table/file_header.h"
-#include "drivers/table/open_mode.h"
+#include "drivers/table/store/entry_keys.h"
+#include "drivers/table/store/file_header.h"
+#include "drivers/table/store/open_mode.h"
 #include "drivers/table/table_file_fixture.h"
 #include "runtime/error_codes.h"
 #include "support/temp_dir.h"

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <fstream>
 
-#include "drivers/table/btree.h"
-#include "drivers/table/entry_keys.h"
-#include "drivers/table/table_file.h"
-#include "drivers/table/table_listing.h"
+#include "drivers/table/store/btree.h"
+#include "drivers/table/store/entry_keys.h"
+#include "drivers/table/journal/table_file.h"
+#include "drivers/table/tables/table_listing.h"
 #include "table_driver_fixture.h"
 
 namespace brenvik::table_driver::testing {

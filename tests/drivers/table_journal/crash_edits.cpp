@@ -3,7 +3,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "drivers/table/entry_keys.h"
+#include "drivers/table/store/entry_keys.h"
 
 namespace brenvik::table::crash {
 

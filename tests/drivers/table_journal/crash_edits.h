@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "drivers/table/btree.h"
+#include "drivers/table/store/btree.h"
 #include "drivers/table_journal/crash_table_state.h"
 
 namespace brenvik::table::crash {

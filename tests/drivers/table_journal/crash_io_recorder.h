@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "drivers/table/byte_order.h"
-#include "drivers/table/physical_file.h"
+#include "drivers/table/store/byte_order.h"
+#include "drivers/table/store/physical_file.h"
 
 namespace brenvik::table::crash {
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "bqtcheck/check_table_file.h"
-#include "drivers/table/entry_cursor.h"
+#include "drivers/table/store/entry_cursor.h"
 
 namespace brenvik::table::crash {
 namespace {

@@ -2,7 +2,7 @@
 // commit stops at, and recovery that trusts the control file only as far as
 // it is safe to open.
 
-#include "drivers/table/file_transaction.h"
+#include "drivers/table/journal/file_transaction.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 #include <stdexcept>
 
 #include "drivers/table/engine_fault_capture.h"
-#include "drivers/table/transaction_check.h"
+#include "drivers/table/journal/transaction_check.h"
 #include "drivers/table_journal/journal_fixture.h"
 #include "support/fake_clock.h"
 #include "support/temp_dir.h"

@@ -2,7 +2,7 @@
 // as two processes do (open-file-description locks), so threads stand in for
 // processes here. Every wait has a time limit of its own.
 
-#include "drivers/table/lock_regions.h"
+#include "drivers/table/journal/lock_regions.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <future>
 #include <thread>
 
-#include "drivers/table/engine_fault.h"
+#include "drivers/table/store/engine_fault.h"
 #include "drivers/table/engine_fault_capture.h"
 #include "drivers/table_journal/journal_fixture.h"
 #include "platform/system_error_number.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "drivers/table/key_value.h"
+#include "drivers/table/records/key_value.h"
 #include "records_fixture.h"
 
 namespace brenvik::table {

@@ -1,4 +1,4 @@
-#include "drivers/table/build_progress.h"
+#include "drivers/table/tables/build_progress.h"
 
 #include <gtest/gtest.h>
 

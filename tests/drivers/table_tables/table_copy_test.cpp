@@ -7,10 +7,10 @@
 #include <iterator>
 #include <map>
 
-#include "drivers/table/index_build.h"
-#include "drivers/table/key_value.h"
-#include "drivers/table/table_copy.h"
-#include "drivers/table/table_listing.h"
+#include "drivers/table/tables/index_build.h"
+#include "drivers/table/records/key_value.h"
+#include "drivers/table/tables/table_copy.h"
+#include "drivers/table/tables/table_listing.h"
 #include "drivers/table_tables/tables_fixture.h"
 #include "runtime/error_codes.h"
 

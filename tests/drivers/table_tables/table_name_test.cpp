@@ -1,4 +1,4 @@
-#include "drivers/table/table_name.h"
+#include "drivers/table/tables/table_name.h"
 
 #include <gtest/gtest.h>
 
