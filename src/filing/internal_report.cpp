@@ -35,7 +35,7 @@ constexpr Heading kHeadings[] = {
     {"Regular", "Benefits", "Prestations", "r\xE9guli\xE8res"},
     {"Employment", "Benefits", "Prestations", "d'emploi"},
     {"Tuition", "Taxable", "Scolarit\xE9", "imposable"},
-    {"Tuition", "Non Taxable", "Scolarit\xE9", "non imposable"},
+    {"Tuition", "Non Taxable", "Scolarit\xE9 non", "imposable"},  // both rows fit the column
     {"", "Income Tax", "Imp\xF4t sur", "le revenu"},
 };
 

@@ -137,7 +137,7 @@ TEST_F(FilingReportsTest, TheTransmittersLanguageDecidesNotTheInterfaces) {
   for (const char* line : {"Ann\xE9" "e d'imposition - 2015",
                            "Donn\xE9" "es - Original",
                            "Identit\xE9 | Payeur | Feuillets | totales | r\xE9guli\xE8res | d'emploi | imposable | "
-                           "non imposable | le revenu"})
+                           "imposable | le revenu"})
     EXPECT_TRUE(has_line(report, line)) << line;
   EXPECT_TRUE(std::any_of(report.begin(), report.end(), [](const std::string& l) { return l.starts_with("2 | Sommaires"); }));
   const std::vector<std::string> page = lines_of(*printed[1]);
