@@ -10,8 +10,6 @@ namespace brenvik::printing::slips {
 
 namespace {
 
-constexpr const char* kNorveIni = "Norve.ini";
-
 bool flag(const char* key) { return runtime::get_ini_number(kSlipSection, key, 0, kNorveIni) != 0; }
 
 bool french() { return dictionary::globals().language.load() == 1; }
