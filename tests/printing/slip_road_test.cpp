@@ -226,3 +226,24 @@ TEST_F(SlipRoad, RecipientAndOfficeCopiesPrintAsPdfsWithEveryValueInItsBox) {
 
 }  // namespace
 }  // namespace brenvik::printing::slips
+
+namespace brenvik::printing::slips {
+namespace {
+
+TEST_F(SlipRoad, CancelInTheCopyDialogEndsTheRunWithNoReport) {
+  const std::string out = run(std::string(kEnterData) +
+                                  "menu Forms/T4E/Slips - Select Payers\n"
+                                  "press Continue\n"
+                                  "window\n"
+                                  "check Employee on\n"
+                                  "press Cancel\n"
+                                  "window\n",
+                              {});
+  EXPECT_NE(out.find("window \"Printing T4E Slips\"\nwindow \"Browse the Payers\""), std::string::npos) << out;
+  EXPECT_EQ(out.find("preview"), std::string::npos) << out;
+  EXPECT_EQ(out.find("print \""), std::string::npos) << out;
+  EXPECT_TRUE(std::filesystem::is_empty(pdfs.path()));
+}
+
+}  // namespace
+}  // namespace brenvik::printing::slips
