@@ -10,7 +10,6 @@ bool PrintPreview::Display(const std::string& title) {
   runtime::report::PreviewRequest request;
   request.title = title;
   request.pages = queue_.pages();
-  ++showings_;
   const bool print = runtime::report::preview_pages(system_, std::move(request));
   left_unprinted_ = !print;
   return print;

@@ -34,8 +34,6 @@ class PrintPreview {
 
   // Whether the last showing ended without the user asking to print.
   bool LeftUnprinted() const { return left_unprinted_; }
-  // How many times the queue was shown.
-  int Showings() const { return showings_; }
 
   void Clear() { queue_.clear(); }
 
@@ -43,7 +41,6 @@ class PrintPreview {
   runtime::WindowSystem& system_;
   runtime::report::PageQueue queue_;
   bool left_unprinted_ = false;
-  int showings_ = 0;
 };
 
 }  // namespace brenvik::framework

@@ -21,6 +21,9 @@
 //
 // A print job that fails is never taken for printed: the user is told why
 // and the response becomes cancelled.
+//
+// The timer and the closing are taken in HandleWindowEvent: a derived
+// HandleWindowEvent calls the base for them.
 
 #include <memory>
 #include <optional>

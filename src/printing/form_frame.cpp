@@ -102,7 +102,8 @@ void FormReport::FinishReport() {
   }
   if (!ReportOpened() || Preview() == nullptr || response() != framework::kRequestCompleted) return;
   EndLastPage();
-  if (dictionary::globals().preview_forms.load() == 0) {
+  const bool preview = arguments_.preview.value_or(dictionary::globals().preview_forms.load() != 0);
+  if (!preview) {
     PrintQueue();
     return;
   }

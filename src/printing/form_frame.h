@@ -10,10 +10,11 @@
 //             files related to it) and Lookup are opened; the progress window
 //             "Progress..." opens with its timer at 10 hundredths; its Cancel
 //             (or Escape) ends the run cancelled.
-//   the pass  the view is read on the timer, a batch a tick; the progress
+//   the pass  the view is read on the timer, 25 records a tick; the progress
 //             counts the tagged records given against the records read.
 //   finish    slips: when the pass completed, the pages queued are printed
-//             as one job at once when G:PREVIEWFORMS is 0, else shown as
+//             as one job at once when G:PREVIEWFORMS is 0 (or the caller
+//             said so for this run), else shown as
 //             "Forms Preview" and printed only when the user asks to print.
 //             Labels: their pages went straight to the printer, and a
 //             cancelled run keeps the labels already printed.
@@ -30,6 +31,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "framework/print_preview.h"
@@ -46,6 +48,10 @@ struct FormArguments {
   std::int32_t paper_tray = runtime::report::kAutoSelectTray;
   std::int32_t tagged = 0;  // the tagged records: what the progress counts up to
   std::string printer;      // the printer's device name; at most 80 characters are kept
+  // Whether the slips are previewed before they print; none: as G:PREVIEWFORMS
+  // says when the pass ends. A run of several copies gives its own choice
+  // here, so that another thread's run cannot change it half way.
+  std::optional<bool> preview;
 };
 
 // How one run ended.

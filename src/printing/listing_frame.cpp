@@ -184,7 +184,11 @@ std::uint8_t ListingFrame::Run() {
     // 9.
     CloseReport();
   } catch (...) {
-    if (view_) view_->close();
+    if (window_) system_.close_window(window_->id());
+    if (view_) {
+      view_->quick_scan(false);
+      view_->close();
+    }
     CloseFiles();
     framework::set_thread_response(kRequestCancelled);
     throw;
@@ -229,10 +233,10 @@ void ListingFrame::Pass() {
   empty_keyboard_buffer();
   const std::string progress =
       report_.ProgressCountsRecords() ? texts_.records_text : texts_.percent_text;
-  window_ = system_.open_window(ListingProgressSpec(
-      preview_ ? texts_.progress_title_preview : texts_.progress_title_print, texts_.user_line, progress));
   view_->quick_scan(true);
   start_time_ = clock_time_text();
+  window_ = system_.open_window(ListingProgressSpec(
+      preview_ ? texts_.progress_title_preview : texts_.progress_title_print, texts_.user_line, progress));
   {
     runtime::WindowLoop loop(system_, window_);
     loop_ = &loop;

@@ -105,7 +105,11 @@ class FormFrameTest : public dictionary::testing::DictionaryTest {
     window_ = ui_->window_of(thread_);
   }
   FormArguments arguments(std::int32_t tagged, std::string printer = "Office Laser", std::int32_t tray = 4) {
-    return FormArguments{tray, tagged, std::move(printer)};
+    FormArguments a;
+    a.paper_tray = tray;
+    a.tagged = tagged;
+    a.printer = std::move(printer);
+    return a;
   }
   // One tick of the progress window's timer: the next batch is read.
   void tick() { ui_->advance(clock_, std::chrono::milliseconds(100)); }
@@ -185,17 +189,47 @@ TEST_F(FormFrameTest, APreviewLeftWithoutPrintingPrintsNothingAndSaysSoForThisRu
   EXPECT_TRUE(printing_->print_jobs().empty());
 }
 
-TEST_F(FormFrameTest, WithPreviewFormsOffThePagesPrintAtOnce) {
+TEST_F(FormFrameTest, WithoutPreviewThePagesPrintAtOnce) {
+  struct Case {
+    const char* name;
+    std::uint8_t preview_forms;
+    std::optional<bool> preview;  // the run's own choice
+  };
+  const Case cases[] = {{"G:PREVIEWFORMS 0", 0, std::nullopt},
+                        {"the run's choice over G:PREVIEWFORMS 1", 1, false}};
   add_slips(3);
-  dictionary::globals().preview_forms = 0;
-  start(FormKind::kSlips, arguments(3));
-  tick();
-  const FormOutcome o = outcome();
-  EXPECT_EQ(o.result, 1);
-  EXPECT_TRUE(o.printed);
-  EXPECT_TRUE(printing_->previews().empty());
-  ASSERT_EQ(printing_->print_jobs().size(), 1u);
-  EXPECT_EQ(printed(), (std::vector<std::string>{"Slip 01", "Slip 02", "Slip 03"}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dictionary::globals().preview_forms = c.preview_forms;
+    FormArguments args = arguments(3);
+    args.preview = c.preview;
+    const std::size_t jobs_before = printing_->print_jobs().size();
+    start(FormKind::kSlips, args);
+    tick();
+    const FormOutcome o = outcome();
+    EXPECT_EQ(o.result, 1);
+    EXPECT_TRUE(o.printed);
+    EXPECT_TRUE(printing_->previews().empty());
+    ASSERT_EQ(printing_->print_jobs().size(), jobs_before + 1);
+    EXPECT_EQ(printing_->print_jobs().back().pages.size(), 2u);
+  }
+  EXPECT_EQ(printed(), (std::vector<std::string>{"Slip 01", "Slip 02", "Slip 03", "Slip 01", "Slip 02", "Slip 03"}));
+}
+
+TEST_F(FormFrameTest, ASelectionWithNothingOfTheJobNeitherPreviewsNorPrints) {
+  for (const std::uint8_t preview_forms : {1, 0}) {
+    SCOPED_TRACE(preview_forms);
+    if (preview_forms == 1) add_slips(0);  // only the two the filter leaves out
+    dictionary::globals().preview_forms = preview_forms;
+    start(FormKind::kSlips, arguments(0));
+    tick();
+    const FormOutcome o = outcome();
+    EXPECT_EQ(o.result, 1);
+    EXPECT_FALSE(o.printed);
+    EXPECT_FALSE(o.preview_cancelled);
+    EXPECT_TRUE(printing_->previews().empty());
+    EXPECT_TRUE(printing_->print_jobs().empty());
+  }
 }
 
 TEST_F(FormFrameTest, TheProgressCountsTheTaggedRecordsGiven) {

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,7 @@ class PayerList final : public ListingReport {
   bool closing_band = false;
   bool print_lines = true;
   bool counts_records = false;
+  int fail_at = 0;  // the record (from 1) whose work throws; 0: none
   std::string filter;
   // What the frame asked for, as SetUpView saw it.
   std::vector<bool> second_order_asked;
@@ -96,6 +98,7 @@ class PayerList final : public ListingReport {
     view.set_filter(filter);
   }
   void ProcessRecord(ListingRun& run) override {
+    if (static_cast<int>(printed.size()) + 1 == fail_at) throw std::runtime_error("the record's work failed");
     printed.push_back(payers().Fields().text("SLIPNAME_01"));
     if (print_lines) run.Engine().print(layout_.detail("line"));
   }

@@ -506,5 +506,40 @@ TEST_F(ListingTest, AFailedReadIsWarnedOfNamingTheFileAndEndsThePassCancelled) {
   EXPECT_EQ(responses_, std::vector<std::uint8_t>{kRequestCancelled});
 }
 
+TEST_F(ListingTest, ARunLeftByAnExceptionClosesWhatItOpenedAndAnswersCancelled) {
+  add_payers(30);
+  PayerList list;
+  list.fail_at = 3;
+  bool thrown = false;
+  int error_after = -1;
+  done_ = false;
+  thread_ = runtime::start_thread([&] {
+    dictionary::InitDictionary();
+    dictionary::DictionaryFile& payer = dictionary::thread_dictionary().file(RecordType::Payer);
+    framework::set_thread_response(kRequestCompleted);
+    try {
+      RunListingReport(system_, list);
+    } catch (const std::runtime_error&) {
+      thrown = true;
+    }
+    thread_response_ = framework::thread_response();
+    runtime::current_thread_context().errors().clear_error();
+    runtime::file_records(payer.File());
+    error_after = dictionary::testing::error_code();
+    dictionary::KillDictionary();
+    done_ = true;
+  });
+  run_out();
+  EXPECT_TRUE(thrown);
+  EXPECT_EQ(list.printed.size(), 2u);
+  EXPECT_EQ(error_after, runtime::kFileNotOpen);
+  EXPECT_EQ(thread_response_, kRequestCancelled);
+  EXPECT_TRUE(system_.windows_of(thread_).empty());
+  std::vector<std::string> sent;
+  for (const fakes::TappedCall& call : tap().calls(runtime::FileOperation::Send, "T4EP150.BQT"))
+    sent.push_back(call.sent);
+  EXPECT_EQ(sent, (std::vector<std::string>{"QUICKSCAN=on", "QUICKSCAN=off"}));
+}
+
 }  // namespace
 }  // namespace brenvik::printing::testing
