@@ -23,7 +23,7 @@ void tell(runtime::WindowSystem& system, std::string title, std::string text) {
 }
 
 void refuse(runtime::WindowSystem& system, const std::vector<UnprintableSlip>& slips) {
-  std::string list = UnprintableSlipsText(slips);
+  std::string list = UnprintableSlipsText(slips, french());
   for (char& c : list)
     if (c == '|') c = '\n';
   if (french()) {
