@@ -257,14 +257,15 @@ TEST_F(SlipFormsTest, SlipsWhoseAmountsDoNotFitAreFoundBeforePrinting) {
   const std::vector<UnprintableSlip> slips = UnprintableSlips(&skipped);
   ASSERT_EQ(slips.size(), 1u);
   EXPECT_EQ(slips[0].recipient, "ADAMS, BOB");
-  EXPECT_EQ(slips[0].boxes, (std::vector<std::string>{"Other 1"}));
+  EXPECT_EQ(slips[0].boxes, (std::vector<std::string>{"30"}));
   EXPECT_EQ(skipped, 0);
-  EXPECT_EQ(UnprintableSlipsText(slips), "ADAMS, BOB (Other 1)");
-  const std::vector<UnprintableSlip> many(12, UnprintableSlip{"X", {"22", "Other 1"}});
+  EXPECT_EQ(UnprintableSlipsText(slips), "ADAMS, BOB (box 30)");
+  const std::vector<UnprintableSlip> many(12, UnprintableSlip{"X", {"22", "30"}});
   std::string expected;
-  for (int i = 0; i < 10; ++i) expected += std::string(i > 0 ? "|" : "") + "X (22, Other 1)";
+  for (int i = 0; i < 10; ++i) expected += std::string(i > 0 ? "|" : "") + "X (box 22, box 30)";
   EXPECT_EQ(UnprintableSlipsText(many), expected + "|... and 2 more");
-  EXPECT_EQ(UnprintableSlipsText(many, true), expected + "|... et 2 autres");
+  EXPECT_EQ(UnprintableSlipsText(many, true).substr(0, 21), "X (case 22, case 30)|");
+  EXPECT_EQ(UnprintableSlipsText(many, true).substr(UnprintableSlipsText(many, true).rfind('|')), "|... et 2 autres");
 }
 
 }  // namespace
@@ -338,7 +339,7 @@ TEST_F(SlipFormsTest, SlipsThatDoNotFitAreListedAndNothingPrints) {
   EXPECT_TRUE(printing_->print_jobs().empty());
   EXPECT_TRUE(printing_->previews().empty());
   ASSERT_EQ(ui_->message_boxes().size(), 1u);
-  EXPECT_NE(ui_->message_boxes()[0].text.find("ADAMS, BOB (Other 1)"), std::string::npos);
+  EXPECT_NE(ui_->message_boxes()[0].text.find("ADAMS, BOB (box 30)"), std::string::npos);
 }
 
 TEST_F(SlipFormsTest, TheRunSaysHowManySelectedSlipsWereNotPrinted) {

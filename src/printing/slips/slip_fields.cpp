@@ -156,7 +156,12 @@ std::vector<std::string> FieldsTooWide(const SlipContent& slip) {
       const rr::FieldValue value = SlipFieldValue(slip, place.field);
       too_wide = picture && format_number(*picture, std::get<Decimal>(value)).overflow;
     }
-    if (too_wide && (boxes.empty() || boxes.back() != place.box)) boxes.emplace_back(place.box);
+    if (!too_wide) continue;
+    std::string box = place.box;
+    if (place.field >= F::other_amount_1 && place.field <= F::other_amount_6)
+      box = std::to_string(slip.other.box[static_cast<std::size_t>(static_cast<int>(place.field) -
+                                                                   static_cast<int>(F::other_amount_1))]);
+    if (boxes.empty() || boxes.back() != box) boxes.push_back(std::move(box));
   }
   return boxes;
 }

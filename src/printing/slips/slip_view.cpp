@@ -75,7 +75,8 @@ std::string UnprintableSlipsText(const std::vector<UnprintableSlip>& slips, bool
   for (std::size_t i = 0; i < slips.size() && i < shown; ++i) {
     if (!text.empty()) text += "|";
     text += slips[i].recipient + " (";
-    for (std::size_t b = 0; b < slips[i].boxes.size(); ++b) text += (b > 0 ? ", " : "") + slips[i].boxes[b];
+    for (std::size_t b = 0; b < slips[i].boxes.size(); ++b)
+      text += std::string(b > 0 ? ", " : "") + (french ? "case " : "box ") + slips[i].boxes[b];
     text += ")";
   }
   if (slips.size() > shown) {
