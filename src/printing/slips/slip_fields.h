@@ -68,7 +68,13 @@ void AddSlipFields(runtime::report::Band& band, const SlipContent* slip);
 // Hides or shows every data field of the band (the stamp stays as it is).
 void ShowSlipData(runtime::report::Band& band, bool shown);
 
-// The recipient name's size, set for every slip.
-void SetNameFont(runtime::report::Band& band, const SlipContent& slip);
+// The size a payer line prints in: the band's 10 points, or 9 or 8 when the
+// line would run past the payer's area (a long city with its province and
+// postal code); never below 8.
+int PayerLinePoints(const std::string& line);
+
+// The recipient name's and the payer lines' sizes, set for every slip so
+// that none is carried over from the slip before.
+void SetLineFonts(runtime::report::Band& band, const SlipContent& slip);
 
 }  // namespace brenvik::printing::slips
