@@ -6,6 +6,7 @@
 #include "filing/agency_pages.h"
 #include "filing/filing_run.h"
 #include "printing/reports/report_procedures.h"
+#include "printing/slips/print_t4e_slips.h"
 #include "records/employees.h"
 #include "records/operators.h"
 #include "records/job_codes.h"
@@ -87,7 +88,11 @@ ProcedureTable program_procedures(runtime::WindowSystem& system) {
   table["RevCanInternetFiling"] = [&system](const ProcedureStart&) { filing::RevCanInternetFiling(system); };
   table["InternetGateways"] = [&system](const ProcedureStart&) { filing::InternetGateways(system); };
   table["GovtGuides"] = [&system](const ProcedureStart&) { filing::GovtGuides(system); };
-  // The jobs' selections. The jobs themselves are not in the program yet: their
+  // The slip run selects, asks for the copies and prints them.
+  table["PrintT4ESlips"] = [&system](const ProcedureStart& start) {
+    printing::slips::PrintT4ESlips(system, start.start_mode);
+  };
+  // The other jobs' selections. Those jobs are not in the program yet: their
   // commands make the selection, which stays stored for the job.
   auto payers_for = [&system](std::int16_t job) {
     return [&system, job](const ProcedureStart&) { records::TagPayers(system, job, true); };
@@ -100,7 +105,6 @@ ProcedureTable program_procedures(runtime::WindowSystem& system) {
         records::TagPayers(system, job, true);
     };
   };
-  table["PrintT4ESlips"] = payers_or_individuals(records::job::kT4ESlips);
   table["MailLabelsRecipient"] = payers_or_individuals(records::job::kRecipientLabels);
   table["MailLabelsPayer"] = payers_for(records::job::kPayerLabels);
   // The Reports menu.
