@@ -99,13 +99,14 @@ std::optional<TableFileHeader> TableFile::torn_header_stand_in() {
 }
 
 int TableFile::read_header() {
-  if (header_current_) return 0;
+  const StateCheck check(*this, "read_header");
+  if (state_.header_current) return 0;
   if (take_access() != 0) return 1;  // not a conflict (those are waited out): a broken handle
-  header_current_ = true;
+  state_.header_current = true;
   // A journal replayed in memory only (by a reader) must reach home before
   // anything changes.
   const bool replayed_in_memory = !journal_map_.empty() || (disk_header_ && disk_header_->journal_pending());
-  if (!shared_mode_ && have_header_ && (read_state_ || !replayed_in_memory)) return 0;
+  if (!shared_mode_ && state_.have_header && (state_.read_state || !replayed_in_memory)) return 0;
 
   TableFileHeader stored;
   HeaderRead read = HeaderRead::kBad;
@@ -122,24 +123,24 @@ int TableFile::read_header() {
   }
   if (read == HeaderRead::kBad) {
     release_access();
-    header_current_ = false;
+    state_.header_current = false;
     return 1;
   }
   if (read == HeaderRead::kEmpty) {
     // A new file: its header lives in memory until the first commit.
-    if (!have_header_ || disk_header_) {
+    if (!state_.have_header || disk_header_) {
       drop_cache();
       header_ = TableFileHeader{};
       disk_header_.reset();
       root_ = 0;
       temporary_counter_ = 0;
-      have_header_ = true;
+      state_.have_header = true;
     }
     return 0;
   }
   // The cache is valid while offset 0 holds exactly what this file saw there
   // last (the working header differs from it after placement and commits).
-  if (have_header_ && disk_header_ && stored == *disk_header_ && (read_state_ || !stored.journal_pending())) {
+  if (state_.have_header && disk_header_ && stored == *disk_header_ && (state_.read_state || !stored.journal_pending())) {
     return 0;
   }
   drop_cache();
@@ -147,7 +148,7 @@ int TableFile::read_header() {
   disk_header_ = stored;
   root_ = header_.root_block;
   temporary_counter_ = 0;
-  have_header_ = true;
+  state_.have_header = true;
   if (!stored.journal_pending()) return 0;
   int answer = 0;
   try {
@@ -192,8 +193,8 @@ int TableFile::resolve_journal(const TableFileHeader& stored) {
     drop_cache();
     header_ = stored;
     root_ = header_.root_block;
-    if (read_state_) return 0;  // the old state, as offset 0 shows it
-  } else if (read_state_) {
+    if (state_.read_state) return 0;  // the old state, as offset 0 shows it
+  } else if (state_.read_state) {
     return 0;  // page reads go to the journal copies; nothing is written
   }
   if (!writable()) return 0;
