@@ -1,7 +1,8 @@
 // TableFile: the journaled two-phase commit.
 //
 // The rules that make a commit all or nothing, across a crash at any write or
-// flush and against every other opener. The tests cite them by number.
+// flush and against every other opener. The function named with a rule keeps
+// it and says so; the tests cite them by number.
 //
 //  C1  Offset 0 is the one commit point: until the header there names a
 //      whole journal (or, after phase two, is the new header), every opener
@@ -87,6 +88,7 @@ int TableFile::commit() {
   return answer;
 }
 
+// Keeps C1 to C5 (commit rules above).
 int TableFile::commit_phase_one() {
   const StateCheck check(*this, "commit_phase_one");
   if (state_.in_transaction || !state_.dirty) return 0;
@@ -193,6 +195,7 @@ int TableFile::commit_phase_one() {
   return 0;
 }
 
+// Keeps C6.
 int TableFile::commit_phase_two() {
   const StateCheck check(*this, "commit_phase_two");
   if (state_.in_transaction || !state_.phase_one_done) return 0;

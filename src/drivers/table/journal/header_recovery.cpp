@@ -19,7 +19,8 @@ struct JournalWalk {
 };
 
 // The journal the header at offset 0 points at, if it is whole. Torn or
-// malformed journals are not complete; a failing read is a fault.
+// malformed journals are not complete; a failing read is a fault. Keeps C3
+// (commit rules, commit_phases.cpp).
 JournalWalk walk_journal(PhysicalFile& file, const TableFileHeader& stored) {
   JournalWalk walk;
   if (stored.journal_end > file.length()) return walk;
@@ -74,7 +75,8 @@ TableFile::HeaderRead TableFile::read_stored_header(TableFileHeader& out) {
 // write that unit, old or new, names the same journal. So a header that does
 // not decode but whose first unit names a complete journal, closed by a
 // header image naming the same bounds, stands for that journal's header: the
-// journal is then replayed, which writes offset 0 whole again.
+// journal is then replayed, which writes offset 0 whole again. Keeps C8
+// (commit rules, commit_phases.cpp).
 std::optional<TableFileHeader> TableFile::torn_header_stand_in() {
   Bytes image(kHeaderSize);
   try {
@@ -98,6 +100,7 @@ std::optional<TableFileHeader> TableFile::torn_header_stand_in() {
   return std::nullopt;
 }
 
+// Keeps C9 (commit rules, commit_phases.cpp).
 int TableFile::read_header() {
   const StateCheck check(*this, "read_header");
   if (state_.header_current) return 0;
@@ -176,6 +179,7 @@ int TableFile::with_writer_byte_for_journal(const std::function<int()>& work) {
   return answer;
 }
 
+// Keeps C7 (commit rules, commit_phases.cpp).
 int TableFile::resolve_journal(const TableFileHeader& stored) {
   const JournalWalk walk = walk_journal(*physical_, stored);
   bool discard = !walk.complete;
@@ -226,6 +230,7 @@ int TableFile::copy_journal_home(const TableFileHeader& stored) {
   return physical_->sticky_error();
 }
 
+// Keeps C6 (commit rules, commit_phases.cpp).
 int TableFile::write_back_header() {
   if (const int flushed = physical_->flush(); flushed != 0) return flushed;
   Bytes image(kHeaderSize);

@@ -119,6 +119,7 @@ TableFileSetting TableFile::setting() const noexcept {
 
 bool TableFile::writable() const noexcept { return (mode_ & open_mode::kAccessMask) != open_mode::kReadOnly; }
 
+// Keeps C11 (commit rules, commit_phases.cpp).
 int TableFile::truncate() {
   const StateCheck check(*this, "truncate");
   if (state_.in_transaction || state_.dirty || !writable() || !physical_->is_open()) return 0;

@@ -40,6 +40,7 @@ void TableFile::release_access() {
   state_.access = Access::kNone;
 }
 
+// Keeps C10 (commit rules, commit_phases.cpp).
 int TableFile::commit_lock(bool take) {
   const StateCheck check(*this, "commit_lock");
   if (!shared_mode_ && !deny_write_mode_) return 0;

@@ -115,6 +115,7 @@ std::string control_file_for_marker(const std::string& table_file_name, const st
   return marker_name;
 }
 
+// Keeps C7 for journals of a transaction (commit rules, commit_phases.cpp).
 int transaction_check(TableFile& file) {
   BTree tree(file);
   const Bytes marker_key{entry_kind::kTransactionMarker};
