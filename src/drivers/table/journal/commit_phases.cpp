@@ -40,12 +40,12 @@
 
 #include <algorithm>
 
-#include "drivers/table/store/btree.h"
-#include "drivers/table/store/engine_fault.h"
-#include "drivers/table/store/entry_keys.h"
 #include "drivers/table/journal/read_state_lift.h"
 #include "drivers/table/journal/table_file.h"
 #include "drivers/table/journal/table_file_io.h"
+#include "drivers/table/store/btree.h"
+#include "drivers/table/store/engine_fault.h"
+#include "drivers/table/store/entry_keys.h"
 #include "platform/system_error_number.h"
 
 namespace brenvik::table {

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "drivers/table/store/engine_fault.h"
 #include "drivers/table/journal/journal_layout.h"
 #include "drivers/table/journal/table_file.h"
 #include "drivers/table/journal/table_file_io.h"
 #include "drivers/table/journal/transaction_check.h"
+#include "drivers/table/store/engine_fault.h"
 
 namespace brenvik::table {
 namespace {

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "drivers/table/store/engine_fault.h"
 #include "drivers/table/journal/file_transaction.h"
+#include "drivers/table/journal/table_file_io.h"
+#include "drivers/table/store/engine_fault.h"
 #include "drivers/table/store/open_mode.h"
 #include "drivers/table/store/page_image.h"
-#include "drivers/table/journal/table_file_io.h"
 #include "runtime/error_codes.h"
 
 namespace brenvik::table {

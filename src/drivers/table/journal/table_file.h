@@ -30,10 +30,10 @@
 #include <optional>
 #include <string>
 
-#include "drivers/table/store/engine_status.h"
-#include "drivers/table/store/file_header.h"
 #include "drivers/table/journal/lock_regions.h"
 #include "drivers/table/journal/table_file_state.h"
+#include "drivers/table/store/engine_status.h"
+#include "drivers/table/store/file_header.h"
 #include "drivers/table/store/page_cache.h"
 #include "drivers/table/store/page_placement.h"
 #include "drivers/table/store/page_store.h"

@@ -1,7 +1,7 @@
 // TableFile: access states and the byte-range locks between openers.
 
-#include "drivers/table/store/engine_fault.h"
 #include "drivers/table/journal/table_file.h"
+#include "drivers/table/store/engine_fault.h"
 
 namespace brenvik::table {
 

@@ -8,11 +8,11 @@
 #include <chrono>
 #include <thread>
 
+#include "drivers/table/journal/table_file.h"
 #include "drivers/table/store/btree.h"
 #include "drivers/table/store/engine_fault.h"
 #include "drivers/table/store/entry_keys.h"
 #include "drivers/table/store/open_mode.h"
-#include "drivers/table/journal/table_file.h"
 
 namespace brenvik::table {
 namespace {
