@@ -3,7 +3,12 @@
 # Globbing keeps one-concept files cheap to add; CONFIGURE_DEPENDS re-globs on build.
 function(brenvik_library name dir)
   cmake_parse_arguments(ARG "SHARED" "" "DEPS" ${ARGN})
-  file(GLOB _sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  # `dir` may name several folders ("printing;printing/slips").
+  set(_sources)
+  foreach(_dir IN LISTS dir)
+    file(GLOB _dir_sources CONFIGURE_DEPENDS ${_dir}/*.cpp)
+    list(APPEND _sources ${_dir_sources})
+  endforeach()
   if(NOT _sources)  # a layer that has only headers so far
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "filing/filing_result.h"
+#include "filing/record_slots.h"
 #include "runtime/decimal.h"
 
 namespace brenvik::filing {
@@ -22,6 +23,10 @@ struct FiledSummary {
   static constexpr std::array<int, 8> kBoxes{14, 15, 17, 20, 21, 22, 23, 24};
   std::array<runtime::Decimal, 8> totals{};
 };
+
+// One record of the work file (its buffer as read); false when it is no
+// summary or its digits are not digits.
+bool summary_from_record(ConstImage record, FiledSummary& out);
 
 // Reads the work file through the binary driver; a record that is not a
 // summary, or digits that are not digits, fail the read.

@@ -19,5 +19,6 @@ inline constexpr int kRecordUpdateError = 28;
 inline constexpr int kRestrictedDelete = 33;  // %File: the file that holds references
 inline constexpr int kRestrictedUpdate = 34;
 inline constexpr int kAutoIncrementError = 35;  // %File, %Key, %ErrorText
+inline constexpr int kViewOpenError = 43;       // %ErrorText; the view goes on without filter
 
 }  // namespace brenvik::framework::msg

@@ -16,6 +16,7 @@
 
 #include "gui/frame_view.h"
 #include "gui/message_box_view.h"
+#include "gui/print/qt_print_front_end.h"
 #include "gui/text_codec.h"
 #include "gui/window_view.h"
 #include "platform/system_dirs.h"
@@ -51,7 +52,8 @@ class ClosingByRequest final : public Base {
 // it is told, and a dropped message box answers its default button.
 class QtFrontEnd::Bridge final : public runtime::FrontEnd {
  public:
-  Bridge(QtFrontEnd* owner, QObject* context) : owner_(owner), context_(context) {}
+  Bridge(QtFrontEnd* owner, QObject* context, std::shared_ptr<QtPrintFrontEnd> printing)
+      : owner_(owner), context_(context), printing_(std::move(printing)) {}
 
   void window_opened(int window) override { queue([window](QtFrontEnd& f) { f.opened(window); }); }
   void window_changed(int window) override { queue([window](QtFrontEnd& f) { f.changed(window); }); }
@@ -84,7 +86,10 @@ class QtFrontEnd::Bridge final : public runtime::FrontEnd {
     queue([](QtFrontEnd&) { QApplication::beep(); });
   }
 
+  runtime::report::PrintFrontEnd* printing() override { return printing_.get(); }
+
   void cut_off() {
+    printing_->cut_off();
     std::lock_guard lock(mutex_);
     owner_ = nullptr;
     context_ = nullptr;
@@ -103,6 +108,7 @@ class QtFrontEnd::Bridge final : public runtime::FrontEnd {
   std::mutex mutex_;
   QtFrontEnd* owner_;
   QObject* context_;
+  const std::shared_ptr<QtPrintFrontEnd> printing_;  // cut off with the bridge
 };
 
 struct QtFrontEnd::Shown {
@@ -115,7 +121,11 @@ struct QtFrontEnd::Shown {
 QtFrontEnd::QtFrontEnd(runtime::WindowSystem& system)
     : system_(system), frame_(std::make_unique<FrameView>(system)),
       context_(std::make_unique<QObject>()) {
-  bridge_ = std::make_shared<Bridge>(this, context_.get());
+  print_windows_ = std::make_unique<PrintWindows>([this]() -> QWidget* {
+    return frame_ && frame_->isVisible() ? frame_.get() : nullptr;
+  });
+  printing_ = std::make_shared<QtPrintFrontEnd>(context_.get(), print_windows_.get());
+  bridge_ = std::make_shared<Bridge>(this, context_.get(), printing_);
   QObject::connect(qApp, &QApplication::focusChanged, context_.get(),
                    [this](QWidget*, QWidget* now) { focus_moved(now); });
   // The desktop's clipboard is the program's (a lookup entry pastes from it).
@@ -134,6 +144,7 @@ QtFrontEnd::~QtFrontEnd() {
   if (system_.front_end() == bridge_) system_.attach(nullptr);
   bridge_->cut_off();
   context_.reset();  // drops what is still queued
+  print_windows_.reset();  // a preview still open answers "not printed", a printer dialog "cancelled"
   for (QPointer<QWidget>& box : boxes_) delete box.data();
   windows_.clear();
   frame_.reset();

@@ -5,8 +5,10 @@
 // thread, where a fresh snapshot is taken when the queued call runs (so a
 // burst of changes costs one update). User actions go back to the model,
 // which posts the events to the owning threads: no program code runs on the
-// GUI thread. Destroying it (on the GUI thread) detaches it; message boxes
-// still waiting then answer their default button, file dialogs cancelled.
+// GUI thread. Printing (previews, print jobs, the printer dialog) is its
+// QtPrintFrontEnd's. Destroying it (on the GUI thread) detaches it; message
+// boxes still waiting then answer their default button, file and printer
+// dialogs cancelled, previews not printed.
 
 #include <QPointer>
 #include <functional>
@@ -27,6 +29,8 @@ class QWidget;
 namespace brenvik::gui {
 
 class FrameView;
+class PrintWindows;
+class QtPrintFrontEnd;
 class WindowView;
 
 class QtFrontEnd {
@@ -42,6 +46,9 @@ class QtFrontEnd {
   QWidget* window_widget(int window) const;
   WindowView* window_view(int window) const;
   QWidget* control_widget(int window, int control) const;
+
+  // The previews and printer dialogs open now.
+  PrintWindows& print_windows() { return *print_windows_; }
 
   // Called on the GUI thread when the model closes the frame window.
   void set_frame_closed_handler(std::function<void()> handler);
@@ -64,6 +71,8 @@ class QtFrontEnd {
   runtime::WindowSystem& system_;
   std::unique_ptr<FrameView> frame_;
   std::unique_ptr<QObject> context_;  // queued calls run against it
+  std::unique_ptr<PrintWindows> print_windows_;
+  std::shared_ptr<QtPrintFrontEnd> printing_;
   std::shared_ptr<Bridge> bridge_;
   std::map<int, std::unique_ptr<Shown>> windows_;
   std::vector<QPointer<QWidget>> boxes_;  // deleted with the front end, answering their default

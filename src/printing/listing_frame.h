@@ -65,6 +65,11 @@ class ListingReport {
   virtual int GreenBarInterval() const { return 0; }
   // The label a failed read names in "Record Retrieval Error".
   virtual std::string PrimaryLabel() const { return {}; }
+  // The copies the report prints in, and whether they come collated
+  // (1 2 3, 1 2 3) rather than page by page (1 1, 2 2, 3 3). The copies are
+  // made once, whether the printer makes them or the frame sends each set.
+  virtual int Copies() const { return 1; }
+  virtual bool Collates() const { return false; }
 };
 
 // What the frame offers a report during its run.
@@ -85,7 +90,10 @@ class ListingRun {
 };
 
 // Runs a listing report on the calling thread; answers the run's response
-// (1 printed, 2 cancelled), which is also made the thread's response.
+// (1 printed, 2 cancelled), which is also made the thread's response. Every
+// run starts from nothing of an earlier run on the thread (its flags, its
+// keys), never changes the working directory, and reports a print job that
+// failed as cancelled, after a message that says why.
 std::uint8_t RunListingReport(runtime::WindowSystem& system, ListingReport& report);
 
 // Today's date as the report headings show it: day without a leading zero,

@@ -198,9 +198,6 @@ void ScriptedFrontEnd::show_file_dialog(const FileDialogRequest& request,
   answer.set_value(path);
 }
 
-}  // namespace brenvik::runtime
-
-namespace brenvik::runtime {
 
 void ScriptedFrontEnd::answer_popup_menu(int choice) {
   std::lock_guard lock(mutex_);
@@ -227,6 +224,20 @@ void ScriptedFrontEnd::show_popup_menu(const PopupMenuRequest& request, std::pro
   if (!expected) complain("unexpected popup menu of " + std::to_string(request.items.size()) + " items");
   note("popup menu answered " + std::to_string(choice));
   answer.set_value(choice);
+}
+
+}  // namespace brenvik::runtime
+
+namespace brenvik::runtime {
+
+report::PrintFrontEnd* ScriptedFrontEnd::printing() {
+  std::lock_guard lock(mutex_);
+  return printing_.get();
+}
+
+void ScriptedFrontEnd::set_printing(std::shared_ptr<report::PrintFrontEnd> printing) {
+  std::lock_guard lock(mutex_);
+  printing_ = std::move(printing);
 }
 
 }  // namespace brenvik::runtime

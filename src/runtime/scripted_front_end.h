@@ -105,6 +105,11 @@ class ScriptedFrontEnd : public FrontEnd {
   void show_popup_menu(const PopupMenuRequest& request, std::promise<int> answer) override;
   void clipboard_changed(const std::string& text) override { note("clipboard " + text); }
   void beep(int sound) override { note("beep " + std::to_string(sound)); }
+  report::PrintFrontEnd* printing() override;
+
+  // Previews, print jobs and printer dialogs go to `printing` (e.g. a
+  // report::ScriptedPrinting); none: the front end offers no printing.
+  void set_printing(std::shared_ptr<report::PrintFrontEnd> printing);
 
  protected:
   explicit ScriptedFrontEnd(WindowSystem& system) : system_(system) {}
@@ -138,6 +143,7 @@ class ScriptedFrontEnd : public FrontEnd {
   std::vector<PopupMenuRequest> popups_shown_;
   std::function<void(const MessageBoxRequest&)> probe_;
   std::function<void(const MessageBoxRequest&, unsigned)> answered_;
+  std::shared_ptr<report::PrintFrontEnd> printing_;
 };
 
 }  // namespace brenvik::runtime

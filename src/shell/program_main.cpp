@@ -3,12 +3,15 @@
 #include "framework/error_reporter.h"
 #include "framework/fuzzy_matcher.h"
 #include "framework/settings_file.h"
+#include "filing/agency_pages.h"
+#include "filing/filing_run.h"
 #include "records/employees.h"
 #include "records/operators.h"
 #include "records/job_codes.h"
 #include "records/payers.h"
 #include "records/tag_payers.h"
 #include "records/tag_recipients.h"
+#include "records/transmitter.h"
 #include "runtime/message_box.h"
 #include "runtime/threads.h"
 #include "shell/dictionary_hooks.h"
@@ -79,6 +82,10 @@ ProcedureTable program_procedures(runtime::WindowSystem& system) {
   table["BrowseOperators"] = [&system](const ProcedureStart&) { records::BrowseOperators(system); };
   table["BrowsePayers"] = [&system](const ProcedureStart&) { records::BrowsePayers(system); };
   table["BrowseT4Edata"] = [&system](const ProcedureStart&) { records::BrowseT4Edata(system); };
+  table["UpdateTransmitter"] = [&system](const ProcedureStart&) { records::UpdateTransmitter(system); };
+  table["RevCanInternetFiling"] = [&system](const ProcedureStart&) { filing::RevCanInternetFiling(system); };
+  table["InternetGateways"] = [&system](const ProcedureStart&) { filing::InternetGateways(system); };
+  table["GovtGuides"] = [&system](const ProcedureStart&) { filing::GovtGuides(system); };
   // The jobs' selections. The jobs themselves are not in the program yet: their
   // commands make the selection, which stays stored for the job.
   auto payers_for = [&system](std::int16_t job) {

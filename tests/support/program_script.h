@@ -35,11 +35,14 @@ class ProgramScript : public ::testing::Test {
   std::string run(const std::string& script, int* status = nullptr) {
     std::istringstream in(script + "\nquit\n");
     std::ostringstream out;
-    const int rc = brvscript::run_script(in, out, [](runtime::WindowSystem& s) { return shell::run_program(s); });
+    const int rc = brvscript::run_script(
+        in, out, [](runtime::WindowSystem& s) { return shell::run_program(s); }, print_jobs);
     if (status != nullptr) *status = rc;
     return out.str();
   }
 
+  // Where print jobs go (none: they are only reported in the output).
+  runtime::report::ScriptedPrinting::JobHandler print_jobs;
   TempDir work;
   TempDir sysdir;
   ScopedEnv env{"BRENVIK_SYSDIR", sysdir.path()};

@@ -1,14 +1,42 @@
 // brvscript: the whole program without a screen, driven by a script of user
 // actions (script_engine.h); brvscript --help lists the commands.
 
+#include <QByteArray>
+#include <QGuiApplication>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <mutex>
 
+#include "gui/print/print_to_folder.h"
+#include "runtime/report/print_requests.h"
 #include "script_engine.h"
 #include "script_session.h"
 #include "shell/program.h"
+
+namespace {
+
+namespace rr = brenvik::runtime::report;
+
+// With BRENVIK_PRINT_TO set every print job becomes a numbered PDF there, as
+// in Brenvik15; the PDF writer needs Qt's fonts, so Qt starts without a screen.
+rr::ScriptedPrinting::JobHandler print_to_folder(std::unique_ptr<QGuiApplication>& qt, char** argv) {
+  const std::optional<QString> folder = brenvik::gui::print_to_folder();
+  if (!folder) return {};
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int qt_argc = 1;
+  qt = std::make_unique<QGuiApplication>(qt_argc, argv);
+  auto one_at_a_time = std::make_shared<std::mutex>();
+  return [folder = *folder, one_at_a_time](const rr::PrintJobRequest& job) {
+    std::lock_guard lock(*one_at_a_time);
+    brenvik::gui::FolderPdfSink sink(folder);
+    return rr::print_request(job, sink);
+  };
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 2) {
@@ -27,8 +55,10 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  std::unique_ptr<QGuiApplication> qt;
+  rr::ScriptedPrinting::JobHandler jobs = print_to_folder(qt, argv);
   std::istream& script = argc == 2 ? static_cast<std::istream&>(file) : std::cin;
-  return brenvik::brvscript::run_script(script, std::cout, [](brenvik::runtime::WindowSystem& system) {
-    return brenvik::shell::run_program(system);
-  });
+  return brenvik::brvscript::run_script(
+      script, std::cout, [](brenvik::runtime::WindowSystem& system) { return brenvik::shell::run_program(system); },
+      std::move(jobs));
 }

@@ -43,11 +43,17 @@ constexpr const char* kHelp =
     "                        Cancel or Help; one not answered gets its default button\n"
     "  folder PATH           answers the next folder dialog (no PATH: cancels it)\n"
     "  file PATH             answers the next file dialog (no PATH: cancels it)\n"
+    "  preview print|close   answers the next print preview: prints it, or closes it\n"
+    "  preview               prints the last preview shown again\n"
+    "  printer NAME          answers the next printer dialog with that printer (no NAME:\n"
+    "                        cancels it)\n"
     "  status                prints the status bar, zone N=<text> a line each\n"
     "  wait                  waits until every procedure thread is idle\n"
     "  quit                  closes the program as File > Exit does\n"
     "\n"
-    "Every message box shown prints message \"<title>\" \"<text>\" (line breaks as |).\n"
+    "Every message box shown prints message \"<title>\" \"<text>\" (line breaks as |); every\n"
+    "preview prints preview \"<title>\" <n> pages: printed|closed (one not answered is closed);\n"
+    "every print job prints print \"<job>\" <n> pages on \"<printer>\": ok or failed <why>.\n"
     "FIELD is a control's use variable (USR:USERNAME; a leading ? and letter case do not\n"
     "matter), or the text of a control without one (a check box, a radio) or of its prompt.\n"
     "Environment: BRENVIK_SYSDIR (the settings directory) and BRENVIK_PRINT_TO, as Brenvik15.\n";
@@ -103,9 +109,24 @@ ScriptEngine::ScriptEngine(runtime::WindowSystem& system, runtime::ScriptedFront
   ui_.on_message_answered([this](const runtime::MessageBoxRequest& request, unsigned) {
     print("message " + quoted(one_line(request.title)) + " " + quoted(one_line(request.text)));
   });
+  printing_ = std::make_shared<runtime::report::ScriptedPrinting>();
+  printing_->on_preview([this](const runtime::report::ScriptedPrinting::PreviewShown& shown) {
+    print("preview " + quoted(one_line(shown.title)) + " " + std::to_string(shown.pages) + " pages: " +
+          (shown.printed ? "printed" : "closed"));
+  });
+  printing_->on_printed([this](const runtime::report::PrintJobRequest& job, const runtime::report::SinkStatus& status) {
+    const std::string device = job.printer.device.empty() ? printing_->default_printer() : job.printer.device;
+    print("print " + quoted(job.options.name) + " " + std::to_string(job.pages.size()) + " pages on " +
+          quoted(device) + ": " + (status.ok ? std::string("ok") : "failed " + one_line(status.message)));
+  });
+  ui_.set_printing(printing_);
 }
 
-ScriptEngine::~ScriptEngine() { ui_.on_message_answered(nullptr); }
+ScriptEngine::~ScriptEngine() {
+  ui_.on_message_answered(nullptr);
+  printing_->on_preview(nullptr);
+  printing_->on_printed(nullptr);
+}
 
 void ScriptEngine::print(const std::string& line_cp1252) {
   std::lock_guard lock(out_mutex_);
@@ -210,6 +231,8 @@ bool ScriptEngine::run(const std::string& utf8_line) {
   else if (command == "key") done = do_key(argument);
   else if (command == "press") done = do_press(argument);
   else if (command == "answer") done = do_answer(argument);
+  else if (command == "preview") done = do_preview(argument);
+  else if (command == "printer") done = do_printer(argument);
   else if (command == "folder" || command == "file") {
     std::optional<std::string> path;
     if (!argument.empty()) path = argument;
@@ -621,6 +644,27 @@ bool ScriptEngine::do_answer(const std::string& text) {
   const std::optional<unsigned> button = button_named(text);
   if (!button) return fail("no message box button " + quoted(text));
   ui_.answer_message_box("", *button);
+  return true;
+}
+
+bool ScriptEngine::do_preview(const std::string& argument) {
+  if (argument.empty()) {
+    const auto shown = printing_->previews();
+    if (shown.empty()) return fail("no preview was shown");
+    print("preview " + quoted(one_line(shown.back().title)) + " " + std::to_string(shown.back().pages) + " pages: " +
+          (shown.back().printed ? "printed" : "closed"));
+    return true;
+  }
+  const bool print_it = names(argument, "print");
+  if (!print_it && !names(argument, "close")) return fail("preview takes print or close, not " + quoted(argument));
+  printing_->answer_preview(print_it);
+  return true;
+}
+
+bool ScriptEngine::do_printer(const std::string& argument) {
+  std::optional<runtime::report::PrinterChoice> choice;
+  if (!argument.empty()) choice = runtime::report::PrinterChoice{argument, runtime::report::kAutoSelectTray};
+  printing_->answer_printer_dialog(choice);
   return true;
 }
 

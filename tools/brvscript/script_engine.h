@@ -17,12 +17,14 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "runtime/report/scripted_printing.h"
 #include "runtime/scripted_front_end.h"
 #include "runtime/window_system.h"
 
@@ -47,6 +49,9 @@ class ScriptEngine {
   // After quit (or the program ended by itself) no command but blank ones
   // can be done.
   bool ended() const { return ended_; }
+
+  // Previews, printer dialogs and print jobs of the program.
+  runtime::report::ScriptedPrinting& printing() { return *printing_; }
 
   // For limits in tests.
   void set_idle_limit(std::chrono::milliseconds limit) { idle_limit_ = limit; }
@@ -83,11 +88,14 @@ class ScriptEngine {
   bool do_key(const std::string& name);
   bool do_press(const std::string& text);
   bool do_answer(const std::string& text);
+  bool do_preview(const std::string& argument);
+  bool do_printer(const std::string& argument);
   bool do_status();
   bool do_quit();
 
   runtime::WindowSystem& system_;
   runtime::ScriptedFrontEnd& ui_;
+  std::shared_ptr<runtime::report::ScriptedPrinting> printing_;
   std::ostream& out_;
   std::function<bool(std::chrono::milliseconds)> program_ended_;
   std::mutex out_mutex_;

@@ -77,7 +77,8 @@ bool close_everything(runtime::WindowSystem& system, ScriptEngine& engine, Progr
 
 }  // namespace
 
-int run_script(std::istream& script, std::ostream& out, const Program& program) {
+int run_script(std::istream& script, std::ostream& out, const Program& program,
+               runtime::report::ScriptedPrinting::JobHandler print_jobs) {
   runtime::WindowSystem system;
   std::shared_ptr<runtime::ScriptedFrontEnd> ui = runtime::ScriptedFrontEnd::attach_to(system);
   int status = 0;
@@ -86,6 +87,7 @@ int run_script(std::istream& script, std::ostream& out, const Program& program) 
     // The engine first: it prints the message boxes the start-up shows.
     ScriptEngine engine(system, *ui, out,
                         [&run](std::chrono::milliseconds limit) { return run.wait_end(limit); });
+    if (print_jobs) engine.printing().on_print_job(std::move(print_jobs));
     run.start(system, program);
     // Started once the frame is open and every thread idle.
     const auto give_up = std::chrono::steady_clock::now() + kLimit;

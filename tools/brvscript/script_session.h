@@ -8,6 +8,7 @@
 #include <istream>
 #include <ostream>
 
+#include "runtime/report/scripted_printing.h"
 #include "runtime/window_system.h"
 
 namespace brenvik::brvscript {
@@ -16,6 +17,9 @@ using Program = std::function<int(runtime::WindowSystem&)>;
 
 // Answers the exit status: 0, or 1 after the first command that could not
 // be done, when the program did not start or end, or when it failed.
-int run_script(std::istream& script, std::ostream& out, const Program& program);
+// Print jobs go to `print_jobs` when given (brvscript writes them as PDF
+// files); otherwise they are only reported.
+int run_script(std::istream& script, std::ostream& out, const Program& program,
+               runtime::report::ScriptedPrinting::JobHandler print_jobs = {});
 
 }  // namespace brenvik::brvscript

@@ -83,6 +83,20 @@ bool printer_makes_copies(WindowSystem& system, const std::string& device) {
   return printing != nullptr && printing->printer_makes_copies(device);
 }
 
+SinkStatus print_request(const PrintJobRequest& job, PrintSink& sink) {
+  SinkStatus status = sink.begin_job(job.options);
+  if (!status) return status;
+  for (const SharedPage& page : job.pages) {
+    if (page == nullptr) continue;  // nothing to print for an empty entry
+    status = sink.page(*page);
+    if (!status) {
+      sink.abort_job();
+      return status;
+    }
+  }
+  return sink.end_job();
+}
+
 SinkStatus FrontEndPrintSink::begin_job(const JobOptions& options) {
   job_ = PrintJobRequest{};
   job_.options = options;

@@ -93,6 +93,10 @@ std::string default_printer(WindowSystem& system);
 std::vector<std::string> printer_names(WindowSystem& system);
 bool printer_makes_copies(WindowSystem& system, const std::string& device);
 
+// Prints a job's pages on `sink` as one job (a front end's part of
+// print_job); a failure aborts the job and is answered.
+[[nodiscard]] SinkStatus print_request(const PrintJobRequest& job, PrintSink& sink);
+
 // The sink of a report procedure: gathers the pages of a job and hands them
 // to the front end as one print job on the thread's current printer (as it
 // stands when the job begins).

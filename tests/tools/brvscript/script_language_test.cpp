@@ -90,6 +90,21 @@ const std::vector<ScriptCase> kCases = {
      "menu Browse/Test\nfolder /data/2015\npress Browse...\nshow TST:FOLDER\nfolder\npress Browse...\nshow TST:FOLDER\n"
      "press Browse...\nshow TST:FOLDER\n",
      "TST:FOLDER=/data/2015\nTST:FOLDER=(cancelled)\nTST:FOLDER=(cancelled)\n", 0},
+    {"previews answered and reported, print jobs reported",
+     "menu Browse/Test\nset TST:NAME Wickgate\npreview print\npress Preview\nshow TST:FOLDER\npreview close\n"
+     "press Preview\npreview\npress Preview\npreview bogus\n",
+     "preview \"Test Preview\" 2 pages: printed\nprint \"Wickgate\" 2 pages on \"Office Laser\": ok\n"
+     "TST:FOLDER=printed\npreview \"Test Preview\" 2 pages: closed\npreview \"Test Preview\" 2 pages: closed\n"
+     "preview \"Test Preview\" 2 pages: closed\nerror: preview takes print or close, not \"bogus\"\n",
+     1},
+    {"printer dialogs answered and cancelled; a printer that is not there fails the job",
+     "menu Browse/Test\nprinter Back Office\npress Printer...\nshow TST:FOLDER\npreview print\npress Preview\n"
+     "show TST:FOLDER\nprinter\npress Printer...\nshow TST:FOLDER\n",
+     "TST:FOLDER=Back Office\npreview \"Test Preview\" 2 pages: printed\n"
+     "print \"\" 2 pages on \"Back Office\": failed The printer \"Back Office\" is not available.\n"
+     "TST:FOLDER=The printer \"Back Office\" is not available.\nTST:FOLDER=(cancelled)\n",
+     0},
+    {"no preview yet", "preview\n", "error: no preview was shown\n", 1},
     {"keys typed into a plain entry", "menu Browse/Test\nset TST:NAME ab\nkey Home\nkey x\nkey Delete\nshow TST:NAME\n",
      "TST:NAME=xb\n", 0},
     {"bad keys and commands", "key F13\n", "error: no key \"F13\" (brvscript --help lists them)\n", 1},
@@ -144,7 +159,8 @@ TEST(ScriptEngineTest, HelpNamesEveryCommand) {
   const std::string help = script_help();
   for (const char* command : {"menu PATH", "toolbar N", "window", "rows", "row N", "tab TEXT", "set FIELD TEXT",
                               "show FIELD", "check FIELD on|off", "choose FIELD ITEM", "key NAME",
-                              "press BUTTON", "answer BUTTON", "folder PATH", "file PATH", "status", "wait",
+                              "press BUTTON", "answer BUTTON", "folder PATH", "file PATH", "preview print|close",
+                              "printer NAME", "status", "wait",
                               "quit", "message \"<title>\" \"<text>\"", "zone N=<text>", "error: <why>"}) {
     EXPECT_NE(help.find(command), std::string::npos) << command;
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/file_dialog.h"
+#include "runtime/report/print_requests.h"
 #include "runtime/message_box.h"
 #include "runtime/threads.h"
 #include "runtime/window_event.h"
@@ -31,7 +32,7 @@ enum : int {
 };
 enum : int {
   kSheet = 1, kGeneral, kNotes, kNamePrompt, kName, kProvince, kActive, kType, kOriginal, kAmended,
-  kLanguage, kList, kMemo, kOk, kCancel, kDelete, kBrowse, kSlow, kFolder, kSpin,
+  kLanguage, kList, kMemo, kOk, kCancel, kDelete, kBrowse, kSlow, kFolder, kSpin, kPreview, kPrinter,
 };
 
 inline Control placed(int number, ControlKind kind, std::string text, int parent = 0) {
@@ -99,7 +100,9 @@ inline runtime::WindowSpec test_form_spec() {
                    cancel,
                    del,
                    placed(kBrowse, ControlKind::button, "&Browse...", kGeneral),
-                   placed(kSlow, ControlKind::button, "S&low", kGeneral)};
+                   placed(kSlow, ControlKind::button, "S&low", kGeneral),
+                   placed(kPreview, ControlKind::button, "Pre&view", kGeneral),
+                   placed(kPrinter, ControlKind::button, "P&rinter...", kGeneral)};
   return spec;
 }
 
@@ -174,6 +177,25 @@ inline void run_test_form(runtime::WindowSystem& system) {
     else window.set_text(kFolder, "(cancelled)");
   });
   loop.on_accepted(kSlow, [] { std::this_thread::sleep_for(std::chrono::milliseconds(400)); });
+  // Two pages previewed and, when asked, printed under the form's name.
+  loop.on_accepted(kPreview, [&] {
+    runtime::report::PageQueue queue;
+    for (int n = 1; n <= 2; ++n) {
+      runtime::report::PageImage page;
+      page.number = n;
+      queue.append(std::move(page));
+    }
+    if (!runtime::report::preview_pages(system, {"Test Preview", queue.pages()})) return;
+    runtime::report::FrontEndPrintSink sink(system);
+    const runtime::report::SinkStatus status =
+        runtime::report::print_pages(queue, sink, {window.control(kName).text, 1, false});
+    window.set_text(kFolder, status.ok ? "printed" : status.message);
+  });
+  loop.on_accepted(kPrinter, [&] {
+    const auto chosen = runtime::report::printer_dialog(system, {});
+    if (chosen) runtime::report::thread_printer().device = chosen->device;
+    window.set_text(kFolder, chosen ? chosen->device : "(cancelled)");
+  });
   loop.run();
 }
 
