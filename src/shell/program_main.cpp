@@ -5,6 +5,7 @@
 #include "framework/settings_file.h"
 #include "filing/agency_pages.h"
 #include "filing/filing_run.h"
+#include "printing/labels/mail_labels.h"
 #include "records/employees.h"
 #include "records/operators.h"
 #include "records/job_codes.h"
@@ -100,8 +101,11 @@ ProcedureTable program_procedures(runtime::WindowSystem& system) {
     };
   };
   table["PrintT4ESlips"] = payers_or_individuals(records::job::kT4ESlips);
-  table["MailLabelsRecipient"] = payers_or_individuals(records::job::kRecipientLabels);
-  table["MailLabelsPayer"] = payers_for(records::job::kPayerLabels);
+  // The label runs select, ask for the set-up and the alignment, and print.
+  table["MailLabelsRecipient"] = [&system](const ProcedureStart& start) {
+    printing::labels::MailLabelsRecipient(system, start.start_mode);
+  };
+  table["MailLabelsPayer"] = [&system](const ProcedureStart&) { printing::labels::MailLabelsPayer(system); };
   table["RptEmployeeList"] = payers_for(records::job::kRecipientList);
   table["RptRecon"] = payers_for(records::job::kReconciliation);
   table["PrintAuditT4E"] = payers_for(records::job::kAuditReport);
