@@ -275,7 +275,8 @@ class SelectPrinterLabels final : public framework::WindowController {
 }  // namespace
 
 std::string LabelTrayName(std::int32_t code, bool french) {
-  const std::string name = PaperTrayName(code, french);
+  // 15 is the other code printers give their automatic choice.
+  const std::string name = PaperTrayName(code == 15 ? runtime::report::kAutoSelectTray : code, french);
   return !french && name == "Unknown" ? "UNKNOWN" : name;
 }
 
