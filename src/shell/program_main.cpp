@@ -5,6 +5,7 @@
 #include "framework/settings_file.h"
 #include "filing/agency_pages.h"
 #include "filing/filing_run.h"
+#include "printing/labels/mail_labels.h"
 #include "printing/reports/report_procedures.h"
 #include "printing/slips/print_t4e_slips.h"
 #include "records/employees.h"
@@ -92,21 +93,11 @@ ProcedureTable program_procedures(runtime::WindowSystem& system) {
   table["PrintT4ESlips"] = [&system](const ProcedureStart& start) {
     printing::slips::PrintT4ESlips(system, start.start_mode);
   };
-  // The other jobs' selections. Those jobs are not in the program yet: their
-  // commands make the selection, which stays stored for the job.
-  auto payers_for = [&system](std::int16_t job) {
-    return [&system, job](const ProcedureStart&) { records::TagPayers(system, job, true); };
+  // The label runs select, ask for the set-up and the alignment, and print.
+  table["MailLabelsRecipient"] = [&system](const ProcedureStart& start) {
+    printing::labels::MailLabelsRecipient(system, start.start_mode);
   };
-  auto payers_or_individuals = [&system](std::int16_t job) {
-    return [&system, job](const ProcedureStart& start) {
-      if (start.start_mode == 1)
-        records::TagRecipients(system, job);
-      else
-        records::TagPayers(system, job, true);
-    };
-  };
-  table["MailLabelsRecipient"] = payers_or_individuals(records::job::kRecipientLabels);
-  table["MailLabelsPayer"] = payers_for(records::job::kPayerLabels);
+  table["MailLabelsPayer"] = [&system](const ProcedureStart&) { printing::labels::MailLabelsPayer(system); };
   // The Reports menu.
   table["RptPayerStatus"] = [&system](const ProcedureStart&) { printing::reports::RptPayerStatus(system); };
   table["RptEmployeeList"] = [&system](const ProcedureStart& start) {
