@@ -25,9 +25,14 @@ function(brenvik_library name dir)
 endfunction()
 
 # brenvik_test(NAME DIR [DEPS ...] [LABEL label]): one GoogleTest binary of every .cpp in DIR.
+# `dir` may name several folders, as for brenvik_library.
 function(brenvik_test name dir)
   cmake_parse_arguments(ARG "" "LABEL" "DEPS" ${ARGN})
-  file(GLOB _sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  set(_sources)
+  foreach(_dir IN LISTS dir)
+    file(GLOB _dir_sources CONFIGURE_DEPENDS ${_dir}/*.cpp)
+    list(APPEND _sources ${_dir_sources})
+  endforeach()
   if(NOT _sources)
     return()
   endif()

@@ -69,7 +69,7 @@ HandlerResult FormReport::SetUp() {
 
   if (!OpenFiles()) return HandlerResult::kStop;
   dictionary::ThreadDictionary& d = dictionary::thread_dictionary();
-  view_ = std::make_unique<runtime::report::View>(d.file(RecordType::PrintOne45).File());
+  view_ = std::make_unique<runtime::report::View>(d.file(PrimaryFile()).File());
   const std::int16_t job = job_code_;
   view_->names().bind_number("TagNumber", [job] { return runtime::Decimal::from_int(job); });
   view_->names().bind_number("G:User",
@@ -128,8 +128,8 @@ runtime::report::View& FormReport::ReportView() const { return *view_; }
 
 bool FormReport::OpenFiles() {
   dictionary::ThreadDictionary& d = dictionary::thread_dictionary();
-  if (d.relations(RecordType::PrintOne45).OpenRelated() != 0) return false;
-  print_one_open_ = true;
+  if (d.relations(PrimaryFile()).OpenRelated() != 0) return false;
+  primary_open_ = true;
   if (d.relations(RecordType::Lookup).OpenRelated() != 0) return false;
   lookup_open_ = true;
   return true;
@@ -138,8 +138,8 @@ bool FormReport::OpenFiles() {
 void FormReport::CloseFiles() {
   dictionary::ThreadDictionary& d = dictionary::thread_dictionary();
   if (lookup_open_) d.relations(RecordType::Lookup).CloseRelated();
-  if (print_one_open_) d.relations(RecordType::PrintOne45).CloseRelated();
-  lookup_open_ = print_one_open_ = false;
+  if (primary_open_) d.relations(PrimaryFile()).CloseRelated();
+  lookup_open_ = primary_open_ = false;
 }
 
 }  // namespace brenvik::printing

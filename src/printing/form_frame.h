@@ -2,12 +2,13 @@
 // The form frame: how the slip reports (two and three to a page) and the
 // label reports run. A report derives from FormReport and gives its layout,
 // its view's order, range, joins and filter over the print sequence
-// (PrintOne45), and its per-record work; the frame does the rest:
+// (PrintOne45, or the primary file it names), and its per-record work; the
+// frame does the rest:
 //
 //   set-up    the job code and the operator (G:User) are bound as
 //             "TagNumber" and "G:User" for the filter; the thread's printer
-//             takes the device and paper tray given; PrintOne45 (with the
-//             files related to it) and Lookup are opened; the progress window
+//             takes the device and paper tray given; the primary file (with
+//             the files related to it) and Lookup are opened; the progress window
 //             "Progress..." opens with its timer at 10 hundredths; its Cancel
 //             (or Escape) ends the run cancelled.
 //   the pass  the view is read on the timer, 25 records a tick; the progress
@@ -34,6 +35,7 @@
 #include <optional>
 #include <string>
 
+#include "dictionary/record_types.h"
 #include "framework/print_preview.h"
 #include "framework/record_processor.h"
 #include "framework/report_controller.h"
@@ -94,7 +96,11 @@ class FormReport : public framework::ReportController, protected framework::Reco
  protected:
   // ---- what a report gives ----
   virtual runtime::report::Layout& ReportLayout() = 0;
-  // Order, range, joins and filter of the view over PrintOne45.
+  // The view's primary file, opened with the files related to it: the print
+  // sequence, unless the report reads another selection (the payer labels
+  // read the payers' tags).
+  virtual dictionary::RecordType PrimaryFile() const { return dictionary::RecordType::PrintOne45; }
+  // Order, range, joins and filter of the view over the primary file.
   virtual void SetUpView(runtime::report::View& view) = 0;
   // The label a failed read names.
   virtual std::string PrimaryLabel() const { return "PrintOne45"; }
@@ -119,7 +125,7 @@ class FormReport : public framework::ReportController, protected framework::Reco
   runtime::report::FrontEndPrintSink sink_;
   framework::PrintPreview preview_;
   std::unique_ptr<runtime::report::View> view_;
-  bool print_one_open_ = false;
+  bool primary_open_ = false;
   bool lookup_open_ = false;
   bool preview_cancelled_ = false;
 };

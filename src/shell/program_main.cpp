@@ -8,6 +8,9 @@
 #include "filing/transfers/payer_copy_transfer.h"
 #include "filing/transfers/prior_year_transfer.h"
 #include "filing/transfers/recipient_import.h"
+#include "printing/labels/mail_labels.h"
+#include "printing/reports/report_procedures.h"
+#include "printing/slips/print_t4e_slips.h"
 #include "records/employees.h"
 #include "records/operators.h"
 #include "records/job_codes.h"
@@ -93,25 +96,24 @@ ProcedureTable program_procedures(runtime::WindowSystem& system) {
   table["TransferOldWinData"] = [&system](const ProcedureStart&) { filing::transfers::TransferOldWinData(system); };
   table["ImportSpecialData"] = [&system](const ProcedureStart&) { filing::transfers::ImportSpecialData(system); };
   table["ImportWickgate"] = [&system](const ProcedureStart&) { filing::transfers::ImportWickgate(system); };
-  // The jobs' selections. The jobs themselves are not in the program yet: their
-  // commands make the selection, which stays stored for the job.
-  auto payers_for = [&system](std::int16_t job) {
-    return [&system, job](const ProcedureStart&) { records::TagPayers(system, job, true); };
+  // The slip run selects, asks for the copies and prints them.
+  table["PrintT4ESlips"] = [&system](const ProcedureStart& start) {
+    printing::slips::PrintT4ESlips(system, start.start_mode);
   };
-  auto payers_or_individuals = [&system](std::int16_t job) {
-    return [&system, job](const ProcedureStart& start) {
-      if (start.start_mode == 1)
-        records::TagRecipients(system, job);
-      else
-        records::TagPayers(system, job, true);
-    };
+  // The label runs select, ask for the set-up and the alignment, and print.
+  table["MailLabelsRecipient"] = [&system](const ProcedureStart& start) {
+    printing::labels::MailLabelsRecipient(system, start.start_mode);
   };
-  table["PrintT4ESlips"] = payers_or_individuals(records::job::kT4ESlips);
-  table["MailLabelsRecipient"] = payers_or_individuals(records::job::kRecipientLabels);
-  table["MailLabelsPayer"] = payers_for(records::job::kPayerLabels);
-  table["RptEmployeeList"] = payers_for(records::job::kRecipientList);
-  table["RptRecon"] = payers_for(records::job::kReconciliation);
-  table["PrintAuditT4E"] = payers_for(records::job::kAuditReport);
+  table["MailLabelsPayer"] = [&system](const ProcedureStart&) { printing::labels::MailLabelsPayer(system); };
+  // The Reports menu.
+  table["RptPayerStatus"] = [&system](const ProcedureStart&) { printing::reports::RptPayerStatus(system); };
+  table["RptEmployeeList"] = [&system](const ProcedureStart& start) {
+    printing::reports::RptEmployeeList(system, start.start_mode);
+  };
+  table["RptRecon"] = [&system](const ProcedureStart& start) { printing::reports::RptRecon(system, start.start_mode); };
+  table["PrintAuditT4E"] = [&system](const ProcedureStart& start) {
+    printing::reports::PrintAuditT4E(system, start.start_mode);
+  };
   return table;
 }
 
