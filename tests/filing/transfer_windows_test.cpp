@@ -131,6 +131,11 @@ TEST_F(TransferWindows, TheCopyWindowAsksBeforeCopyingIntoTheSameFolderAndSetsTh
   press(kContinue);
   ASSERT_EQ(system_.top_window(thread_), window_) << "No keeps the window open";
   EXPECT_EQ(g.file_parent.get(), parent);
+  ui_->answer_folder_dialog(prior.path() + "/gone");
+  press(kTo);
+  ui_->answer_message_box("Directory Not Found", runtime::kButtonOk);
+  press(kContinue);
+  ASSERT_EQ(system_.top_window(thread_), window_) << "a To folder that is not there keeps the window open";
   ui_->answer_folder_dialog(prior.path());
   press(kTo);
   EXPECT_EQ(text(kDirTo), prior.path() + "/");

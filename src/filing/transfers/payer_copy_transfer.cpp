@@ -1,5 +1,8 @@
 #include "filing/transfers/payer_copy_transfer.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "dictionary/program_globals.h"
 #include "dictionary/thread_dictionary.h"
 #include "filing/progress_window.h"
@@ -72,7 +75,16 @@ class DataTransferWindow final : public framework::WindowController {
       window().set_focus(kFrom);
       return HandlerResult::kDone;
     }
-    if (to.empty()) {
+    std::error_code ec;
+    if (to.empty() || !std::filesystem::is_directory(to, ec)) {
+      // The copies' files are made there: a folder that is not there would
+      // only fail when they are opened.
+      runtime::MessageBoxRequest box;
+      box.title = french_ ? "R\xE9pertoire introuvable" : "Directory Not Found";
+      box.text = french_ ? "Le r\xE9pertoire \xAB \xE0 \xBB n'existe pas:\n" + to : "The to directory does not exist:\n" + to;
+      box.icon = runtime::MessageIcon::hand;
+      box.beep = true;
+      runtime::message_box(system(), std::move(box));
       window().set_focus(kTo);
       return HandlerResult::kDone;
     }
