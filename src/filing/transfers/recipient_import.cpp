@@ -176,7 +176,12 @@ class ImportPass {
   // Writes the payer's counts and commits the records of the open unit.
   bool Finish() {
     if (!unit_) return true;
+    // The counts are added to the payer as it is now: another station may
+    // have changed it since this run began.
     const RecordView p = payers_.Fields();
+    runtime::file_clear(payers_.File());
+    p.set_integer("AUTOINC", payer_);
+    if (const int rc = payers_.TryFetch(payers_.Key("KEYAUTOINC")); rc != 0) return Stop(payers_, rc);
     if (!p.set_integer("NUMBERONFILE", p.integer("NUMBERONFILE") + pending_) ||
         !p.set_integer("NUMBERSLIPST4E", p.integer("NUMBERSLIPST4E") + pending_slips_)) {
       outcome_.end = TransferEnd::failed;
