@@ -97,12 +97,9 @@ class FileNameWindow final : public framework::WindowController {
         return HandlerResult::kDone;
       case kDataType:
       case kOriginal:
+      case kAmended:
       case kCancelled:
         ReadType();
-        return HandlerResult::kDone;
-      case kAmended:
-        ReadType();
-        Draw();
         return HandlerResult::kDone;
       case kClickHere:
         ReadSubmission();
@@ -144,8 +141,11 @@ class FileNameWindow final : public framework::WindowController {
   }
 
   void ReadType() {
+    const bool was_amended = choice_.return_type_code() == "2";
     choice_.set_return_type(Checked(kOriginal) ? "1" : Checked(kAmended) ? "2" : Checked(kCancelled) ? "3" : "");
     ShowName();
+    // Choosing Amended draws a new random number: an amended return is a new submission.
+    if (!was_amended && choice_.return_type_code() == "2") Draw();
   }
 
   // A submission number of 0 (or text that is none) turns yellow and keeps the focus.

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "filing/report_transmitter.h"
 #include "printing/listing_frame.h"
 #include "runtime/decimal.h"
 #include "runtime/window_system.h"
@@ -23,6 +24,9 @@ namespace brenvik::filing {
 class InternalReport final : public printing::ListingReport {
  public:
   InternalReport();
+  // The layout's values read this report's members.
+  InternalReport(const InternalReport&) = delete;
+  InternalReport& operator=(const InternalReport&) = delete;
   std::string Name() const override { return "RevCanRptInternal"; }
   runtime::report::Layout& ReportLayout() override { return layout_; }
   void OpenFiles(printing::ListingRun& run) override;
@@ -40,6 +44,7 @@ class InternalReport final : public printing::ListingReport {
 
  private:
   runtime::report::Layout layout_;
+  ReportFiles files_;
   bool french_ = false;
   std::string data_type_;  // "1" to "3", the transmitter's
   std::string date_;
@@ -57,6 +62,8 @@ class InternalReport final : public printing::ListingReport {
 class TransmittalReport final : public printing::ListingReport {
  public:
   TransmittalReport();
+  TransmittalReport(const TransmittalReport&) = delete;
+  TransmittalReport& operator=(const TransmittalReport&) = delete;
   std::string Name() const override { return "RevCanRptTransmittal"; }
   runtime::report::Layout& ReportLayout() override { return layout_; }
   void OpenFiles(printing::ListingRun& run) override;
@@ -74,6 +81,7 @@ class TransmittalReport final : public printing::ListingReport {
 
  private:
   runtime::report::Layout layout_;
+  ReportFiles files_;
   bool french_ = false;
   bool records_seen_ = false;
   std::string data_dir_;

@@ -35,7 +35,7 @@ constexpr Heading kHeadings[] = {
     {"Regular", "Benefits", "Prestations", "r\xE9guli\xE8res"},
     {"Employment", "Benefits", "Prestations", "d'emploi"},
     {"Tuition", "Taxable", "Scolarit\xE9", "imposable"},
-    {"Tuition", "Non Taxable", "Scolarit\xE9", "non imposable"},
+    {"Tuition", "Non Taxable", "Scolarit\xE9 non", "imposable"},  // both rows fit the column
     {"", "Income Tax", "Imp\xF4t sur", "le revenu"},
 };
 
@@ -68,7 +68,7 @@ InternalReport::InternalReport() {
   header.place = {250, 250, kWidth, 1420};
   header.add(rp::value_control({0, 0, 2200, 200}, [this] { return rp::FieldValue{date_}; })).named("date");
   header.add(rp::value_control({0, 200, 2200, 200}, [this] { return rp::FieldValue{time_}; })).named("time");
-  header.add(rp::text_control({0, 0, kWidth, 300}, "Internet File Report - T4E"))
+  header.add(rp::text_control({2200, 0, kWidth - 4400, 300}, "Internet File Report - T4E"))
       .named("title")
       .with_font(rp::Font{"Arial", 14, true})
       .aligned(rp::Alignment::centre);
@@ -132,10 +132,10 @@ InternalReport::InternalReport() {
 }
 
 void InternalReport::OpenFiles(printing::ListingRun& run) {
-  const ReportTransmitter t = read_report_transmitter(run);
+  const ReportTransmitter t = read_report_transmitter(run, files_);
   french_ = t.french;
   data_type_ = t.data_type;
-  run.Open(Primary(), true);
+  files_.open(run, dictionary::RecordType::RctSumsT4E, true);
 }
 
 runtime::FileControlBlock& InternalReport::Primary() {

@@ -1,6 +1,7 @@
 #include "filing/progress_window.h"
 
 #include <atomic>
+#include <system_error>
 
 #include "dictionary/program_globals.h"
 #include "framework/window_controller.h"
@@ -96,12 +97,20 @@ class ProgressWindow final : public framework::WindowController {
 bool RunWithProgress(runtime::WindowSystem& system, const std::function<void(FilingProgress&)>& pass) {
   PassState state;
   const int here = runtime::current_thread();
-  const int worker = runtime::start_thread([&state, &pass, here] {
-    PostedProgress progress(state, here);
-    pass(progress);
-    state.ended = true;
-    progress.wake();
-  });
+  int worker = 0;
+  try {
+    worker = runtime::start_thread([&state, &pass, here] {
+      PostedProgress progress(state, here);
+      pass(progress);
+      state.ended = true;
+      progress.wake();
+    });
+  } catch (const std::system_error&) {
+    // No thread to spare: the pass runs here, without its window.
+    NoProgress unwatched;
+    pass(unwatched);
+    return false;
+  }
   // The pass uses what lives here: it is stopped and waited for however
   // the window ends (an exception too).
   struct Join {

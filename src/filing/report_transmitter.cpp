@@ -6,9 +6,16 @@
 
 namespace brenvik::filing {
 
-ReportTransmitter read_report_transmitter(printing::ListingRun& run) {
-  dictionary::DictionaryFile& tra = dictionary::thread_dictionary().file(dictionary::RecordType::Transmitter);
-  run.Open(tra.File(), false);
+dictionary::DictionaryFile& ReportFiles::open(printing::ListingRun& run, dictionary::RecordType type,
+                                              bool create_allowed) {
+  dictionary::DictionaryFile& file = dictionary::thread_dictionary().file(type);
+  uses_.push_back(std::make_unique<FileUse>(file));
+  run.Open(file.File(), create_allowed);
+  return file;
+}
+
+ReportTransmitter read_report_transmitter(printing::ListingRun& run, ReportFiles& files) {
+  dictionary::DictionaryFile& tra = files.open(run, dictionary::RecordType::Transmitter, false);
   ReportTransmitter out;
   const dictionary::RecordView t = tra.Fields();
   t.set_integer("AUTOINC", 1);

@@ -55,14 +55,6 @@ TransmittalReport::TransmittalReport() {
   layout_.body = {500, 750, 7500, 9500};
   layout_.font = rp::Font{"Arial", 10};
 
-  // Each record read adds an empty band (the records print nothing); the
-  // page is the footer of the group they open, so it prints once, after
-  // the last record, and never for an empty file.
-  rp::Band record;
-  record.name = "record";
-  record.height = 0;
-  layout_.add_detail(std::move(record), 1);
-
   rp::Band page;
   page.name = "transmittal";
   int y = 0;
@@ -99,16 +91,24 @@ TransmittalReport::TransmittalReport() {
   all.name = "report";
   all.footer = std::move(page);
   layout_.groups.push_back(std::move(all));
+
+  // Each record read adds an empty band (the records print nothing); the
+  // page is the footer of the group they open, so it prints once, after
+  // the last record, and never for an empty file.
+  rp::Band record;
+  record.name = "record";
+  record.height = 0;
+  layout_.add_detail(std::move(record), 1);
 }
 
 void TransmittalReport::OpenFiles(printing::ListingRun& run) {
-  const ReportTransmitter t = read_report_transmitter(run);
+  const ReportTransmitter t = read_report_transmitter(run, files_);
   french_ = t.french;
   transmitter_name_ = t.name;
   // "MM" and the six digits; no digits for a number not given yet.
   transmitter_number_ = "MM" + (t.number > 0 ? zero_filled(t.number, 6).value_or(std::to_string(t.number)) : std::string());
-  run.Open(dictionary::thread_dictionary().file(dictionary::RecordType::Lookup).File(), false);
-  run.Open(Primary(), true);
+  files_.open(run, dictionary::RecordType::Lookup, false);
+  files_.open(run, dictionary::RecordType::RctSumsT4E, true);
 }
 
 runtime::FileControlBlock& TransmittalReport::Primary() {

@@ -1,5 +1,7 @@
 #include "runtime/scripted_front_end.h"
 
+#include "runtime/threads.h"
+
 #include <utility>
 
 #include "runtime/window_event.h"
@@ -83,9 +85,16 @@ bool ScriptedFrontEnd::type(int window, int control, const std::string& text) {
 }
 
 bool ScriptedFrontEnd::wait_idle(int thread) {
-  const bool idle = system_.wait_idle(thread, kIdleLimit);
-  if (!idle) complain("thread " + std::to_string(thread) + " never became idle");
-  return idle;
+  // A thread that ended meanwhile has nothing left to do: no need to wait
+  // out the limit for it.
+  constexpr std::chrono::milliseconds kLook{10};
+  const auto give_up = std::chrono::steady_clock::now() + kIdleLimit;
+  for (;;) {
+    if (system_.wait_idle(thread, kLook) || thread_ended(thread)) return true;
+    if (std::chrono::steady_clock::now() >= give_up) break;
+  }
+  complain("thread " + std::to_string(thread) + " never became idle");
+  return false;
 }
 
 int ScriptedFrontEnd::window_of(int thread) {

@@ -332,6 +332,14 @@ void join_all_threads() {
   }
 }
 
+bool thread_ended(int thread) {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  if (thread <= 0 || thread >= r.next_number) return false;
+  auto it = r.threads.find(thread);
+  return it == r.threads.end() || it->second->ended;
+}
+
 int running_thread_count() {
   std::lock_guard lock(registry().mutex);
   return registry().running;

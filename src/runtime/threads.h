@@ -77,4 +77,8 @@ void join_all_threads();
 // Threads started and not yet ended.
 int running_thread_count();
 
+// Whether thread `thread`, a number once given out, has ended (false for a
+// number never given out).
+bool thread_ended(int thread);
+
 }  // namespace brenvik::runtime

@@ -6,6 +6,8 @@
 #include "filing/agency_pages.h"
 #include "filing/filing_run.h"
 #include "printing/labels/mail_labels.h"
+#include "printing/reports/report_procedures.h"
+#include "printing/slips/print_t4e_slips.h"
 #include "records/employees.h"
 #include "records/operators.h"
 #include "records/job_codes.h"
@@ -87,28 +89,24 @@ ProcedureTable program_procedures(runtime::WindowSystem& system) {
   table["RevCanInternetFiling"] = [&system](const ProcedureStart&) { filing::RevCanInternetFiling(system); };
   table["InternetGateways"] = [&system](const ProcedureStart&) { filing::InternetGateways(system); };
   table["GovtGuides"] = [&system](const ProcedureStart&) { filing::GovtGuides(system); };
-  // The jobs' selections. The jobs themselves are not in the program yet: their
-  // commands make the selection, which stays stored for the job.
-  auto payers_for = [&system](std::int16_t job) {
-    return [&system, job](const ProcedureStart&) { records::TagPayers(system, job, true); };
+  // The slip run selects, asks for the copies and prints them.
+  table["PrintT4ESlips"] = [&system](const ProcedureStart& start) {
+    printing::slips::PrintT4ESlips(system, start.start_mode);
   };
-  auto payers_or_individuals = [&system](std::int16_t job) {
-    return [&system, job](const ProcedureStart& start) {
-      if (start.start_mode == 1)
-        records::TagRecipients(system, job);
-      else
-        records::TagPayers(system, job, true);
-    };
-  };
-  table["PrintT4ESlips"] = payers_or_individuals(records::job::kT4ESlips);
   // The label runs select, ask for the set-up and the alignment, and print.
   table["MailLabelsRecipient"] = [&system](const ProcedureStart& start) {
     printing::labels::MailLabelsRecipient(system, start.start_mode);
   };
   table["MailLabelsPayer"] = [&system](const ProcedureStart&) { printing::labels::MailLabelsPayer(system); };
-  table["RptEmployeeList"] = payers_for(records::job::kRecipientList);
-  table["RptRecon"] = payers_for(records::job::kReconciliation);
-  table["PrintAuditT4E"] = payers_for(records::job::kAuditReport);
+  // The Reports menu.
+  table["RptPayerStatus"] = [&system](const ProcedureStart&) { printing::reports::RptPayerStatus(system); };
+  table["RptEmployeeList"] = [&system](const ProcedureStart& start) {
+    printing::reports::RptEmployeeList(system, start.start_mode);
+  };
+  table["RptRecon"] = [&system](const ProcedureStart& start) { printing::reports::RptRecon(system, start.start_mode); };
+  table["PrintAuditT4E"] = [&system](const ProcedureStart& start) {
+    printing::reports::PrintAuditT4E(system, start.start_mode);
+  };
   return table;
 }
 

@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "drivers/table/journal/table_file.h"
 #include "drivers/table/store/block_geometry.h"
 #include "drivers/table/store/btree.h"
 #include "drivers/table/store/engine_error_exit.h"
 #include "drivers/table/store/entry_cursor.h"
 #include "drivers/table/store/open_mode.h"
-#include "drivers/table/journal/table_file.h"
 
 namespace brenvik::table {
 namespace {

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "drivers/table/journal/table_file.h"
 #include "drivers/table/store/btree.h"
 #include "drivers/table/store/entry_keys.h"
 #include "drivers/table/store/open_mode.h"
-#include "drivers/table/journal/table_file.h"
 
 namespace brenvik::table {
 namespace {

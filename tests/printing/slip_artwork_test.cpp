@@ -39,12 +39,14 @@ SlipContent widest_slip(bool french) {
   r.box_18 = r.box_24 = r.box_26 = r.box_27 = r.box_30 = r.box_33 = Decimal::parse("999999.99").value();
   SlipPayer p = testing::full_payer();
   p.data_type = "3";  // the widest stamp
-  // Payer lines of up to 37 characters fit the payer's area.
+  // The payer's widest lines: its fields at their lengths, and the city line
+  // with the province and a postal code of ten (it prints smaller).
   p.name_1 = std::string(30, 'N');
   p.name_2 = std::string(30, 'O');
   p.address_1 = std::string(30, 'P');
   p.address_2 = std::string(30, 'Q');
-  p.city = std::string(20, 'R');
+  p.city = std::string(26, 'R');
+  p.postal_code = std::string(10, 'Z');
   return BuildSlip(p, r, testing::no_country);
 }
 

@@ -194,7 +194,7 @@ TEST(SlipFieldsTooWide, AmountsThatDoNotFitTheirPictureAreNamed) {
   slip.other.amount[0] = Decimal::parse("1000000.00").value();  // 12 characters in a field of 10
   slip.box_22 = Decimal::parse("-9999999.99").value();          // 13 in 12
   slip.sin = 1234567890;
-  EXPECT_EQ(FieldsTooWide(slip), (std::vector<std::string>{"22", "12", "Other 1"}));
+  EXPECT_EQ(FieldsTooWide(slip), (std::vector<std::string>{"22", "12", "30"}));
 }
 
 TEST(SlipBuild, TakesEachPartFromItsRecord) {

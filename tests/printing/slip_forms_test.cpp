@@ -257,9 +257,15 @@ TEST_F(SlipFormsTest, SlipsWhoseAmountsDoNotFitAreFoundBeforePrinting) {
   const std::vector<UnprintableSlip> slips = UnprintableSlips(&skipped);
   ASSERT_EQ(slips.size(), 1u);
   EXPECT_EQ(slips[0].recipient, "ADAMS, BOB");
-  EXPECT_EQ(slips[0].boxes, (std::vector<std::string>{"Other 1"}));
+  EXPECT_EQ(slips[0].boxes, (std::vector<std::string>{"30"}));
   EXPECT_EQ(skipped, 0);
-  EXPECT_EQ(UnprintableSlipsText(slips), "ADAMS, BOB (Other 1)");
+  EXPECT_EQ(UnprintableSlipsText(slips), "ADAMS, BOB (box 30)");
+  const std::vector<UnprintableSlip> many(12, UnprintableSlip{"X", {"22", "30"}});
+  std::string expected;
+  for (int i = 0; i < 10; ++i) expected += std::string(i > 0 ? "|" : "") + "X (box 22, box 30)";
+  EXPECT_EQ(UnprintableSlipsText(many), expected + "|... and 2 more");
+  EXPECT_EQ(UnprintableSlipsText(many, true).substr(0, 21), "X (case 22, case 30)|");
+  EXPECT_EQ(UnprintableSlipsText(many, true).substr(UnprintableSlipsText(many, true).rfind('|')), "|... et 2 autres");
 }
 
 }  // namespace
@@ -333,7 +339,7 @@ TEST_F(SlipFormsTest, SlipsThatDoNotFitAreListedAndNothingPrints) {
   EXPECT_TRUE(printing_->print_jobs().empty());
   EXPECT_TRUE(printing_->previews().empty());
   ASSERT_EQ(ui_->message_boxes().size(), 1u);
-  EXPECT_NE(ui_->message_boxes()[0].text.find("ADAMS, BOB (Other 1)"), std::string::npos);
+  EXPECT_NE(ui_->message_boxes()[0].text.find("ADAMS, BOB (box 30)"), std::string::npos);
 }
 
 TEST_F(SlipFormsTest, TheRunSaysHowManySelectedSlipsWereNotPrinted) {
@@ -347,6 +353,37 @@ TEST_F(SlipFormsTest, TheRunSaysHowManySelectedSlipsWereNotPrinted) {
   ASSERT_EQ(ui_->message_boxes().size(), 1u);
   EXPECT_EQ(ui_->message_boxes()[0].text,
             "1 selected slip(s) were not printed: their recipient or payer no longer exists.");
+}
+
+}  // namespace
+}  // namespace brenvik::printing::slips
+
+namespace brenvik::printing::slips {
+namespace {
+
+// Cancel on the first copy's progress window: that copy and every copy
+// after it print nothing.
+TEST_F(SlipFormsTest, CancellingACopyStopsTheCopiesAfterIt) {
+  const std::int64_t payer = add_payer("ALPHA LTD");
+  for (const char* name : {"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8"}) add_recipient(payer, name, 46454286);
+  std::promise<SlipRunResult> done;
+  const int thread = runtime::start_thread([&] {
+    dictionary::InitDictionary();
+    done.set_value(PrintSlipCopies(system_, plain(true, true, true, false), 8));
+    dictionary::KillDictionary();
+  });
+  const int progress = ui_->window_of(thread);
+  ASSERT_NE(progress, 0);
+  EXPECT_EQ(ui_->window(progress).title, "Progress...");
+  ui_->accept(progress, kFormProgressCancel);
+  auto result = done.get_future();
+  ASSERT_EQ(result.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  runtime::join_thread(thread);
+  const SlipRunResult run = result.get();
+  EXPECT_TRUE(run.stopped);
+  EXPECT_EQ(run.copies_printed, 0);
+  EXPECT_TRUE(printing_->previews().empty());
+  EXPECT_TRUE(printing_->print_jobs().empty());
 }
 
 }  // namespace

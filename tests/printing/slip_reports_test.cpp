@@ -319,3 +319,31 @@ TEST(ThreeUpSlips, EverySlipLiesOnThePaper) {
 
 }  // namespace
 }  // namespace brenvik::printing::slips
+
+namespace brenvik::printing::slips {
+namespace {
+
+// A payer line that would run past the payer's area prints smaller, and the
+// next slip's lines are back at the band's size.
+TEST(TwoUpSlips, LongPayerLinesPrintSmallerForTheirSlipOnly) {
+  SlipPayer long_city = full_payer();
+  long_city.city = "SAINT-JEAN-SUR-RICHELIEU";
+  long_city.province = "QC";
+  long_city.postal_code = "J3B 1A1";
+  const std::vector<rr::PageImage> pages =
+      print_two_up({slip_of(full_recipient(), long_city), slip_of(full_recipient())});
+  ASSERT_EQ(pages.size(), 2u);
+  const rr::TextItem* city = text_at(pages[0], 4850, kBodyTop + 2610);
+  ASSERT_NE(city, nullptr);
+  EXPECT_EQ(city->text, "SAINT-JEAN-SUR-RICHELIEU,  QC  J3B 1A1");
+  EXPECT_EQ(city->font.points, 9);
+  EXPECT_EQ(text_at(pages[0], 4850, kBodyTop + 2010)->font.points, 10);
+  EXPECT_EQ(text_at(pages[1], 4850, kBodyTop + 2610)->font.points, 10);
+  EXPECT_EQ(PayerLinePoints(std::string(37, 'X')), 10);
+  EXPECT_EQ(PayerLinePoints(std::string(41, 'X')), 9);
+  EXPECT_EQ(PayerLinePoints(std::string(46, 'X')), 8);
+  EXPECT_EQ(PayerLinePoints(std::string(50, 'X')), 8);
+}
+
+}  // namespace
+}  // namespace brenvik::printing::slips

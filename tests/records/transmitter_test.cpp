@@ -1,6 +1,8 @@
 // The transmitter form, through the program's own windows.
 
 #include "dictionary/program_globals.h"
+#include "dictionary/thread_dictionary.h"
+#include "shell/dictionary_hooks.h"
 #include "records/transmitter.h"
 #include "support/program_script.h"
 
@@ -49,6 +51,38 @@ TEST_F(Transmitter, TheSecondRunChangesRecordOne) {
             "TRA:TECHPHONE=(604) 555-1234\nTRA:FEDMMNUMBER=123456\nL:DATATYPEFED=Amended\n"
             "L:TRANSMITTERTYPEFED=Own returns\nTRA:SERIAL_R1_LASER=   15,270,001\nTRA:SERIAL_R1_MFILE=            0\n"
             "L:DATATYPEQUE=Original\nL:SLIPSOURCEQUE=Revenu Qu\xC3\xA9" "bec forms\nFemale=on\n");
+}
+
+TEST_F(Transmitter, SerialNumbersOfEightDigitsStayShorterOnesAreReplaced) {
+  run("menu Internet/Transmitter\nset TRA:NAME01 Northern Payroll\npress OK\n");
+  struct Case {
+    std::int64_t laser, internet;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {12345678, 20000000, "TRA:SERIAL_R1_LASER=   12,345,678\nTRA:SERIAL_R1_MFILE=   20,000,000\n"},
+      {9999999, 9999999, "TRA:SERIAL_R1_LASER=   15,270,001\nTRA:SERIAL_R1_MFILE=            0\n"},
+  };
+  for (const Case& c : cases) {
+    shell::RegisterProgramDrivers();
+    const int thread = runtime::start_thread([&] {
+      dictionary::InitDictionary();
+      dictionary::DictionaryFile& tra = dictionary::thread_dictionary().file(dictionary::RecordType::Transmitter);
+      ASSERT_EQ(tra.Open(), 0);
+      tra.Fields().set_integer("AUTOINC", 1);
+      ASSERT_EQ(tra.TryFetch(tra.Key("KEYAUTOINC")), 0);
+      tra.Fields().set_integer("SERIAL_R1_LASER", c.laser);
+      tra.Fields().set_integer("SERIAL_R1_MFILE", c.internet);
+      ASSERT_EQ(tra.Update(), 0);
+      tra.Close();
+      dictionary::KillDictionary();
+    });
+    ASSERT_TRUE(runtime::join_thread(thread));
+    EXPECT_EQ(run("menu Internet/Transmitter\ntab Filing data\nshow TRA:SERIAL_R1_LASER\nshow TRA:SERIAL_R1_MFILE\n"
+                  "press Cancel\n"),
+              c.shown)
+        << c.laser;
+  }
 }
 
 TEST_F(Transmitter, TheProvinceDecidesTheCountryUnlessItIsZz) {

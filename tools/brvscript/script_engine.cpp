@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
+#include <thread>
 
 #include "platform/codepage.h"
 #include "runtime/key_codes.h"
@@ -48,7 +50,8 @@ constexpr const char* kHelp =
     "  printer NAME          answers the next printer dialog with that printer (no NAME:\n"
     "                        cancels it)\n"
     "  status                prints the status bar, zone N=<text> a line each\n"
-    "  wait                  waits until every procedure thread is idle\n"
+    "  wait                  waits until every procedure thread is idle and no window's timer\n"
+    "                        runs (every command does so before it ends)\n"
     "  quit                  closes the program as File > Exit does\n"
     "\n"
     "Every message box shown prints message \"<title>\" \"<text>\" (line breaks as |); every\n"
@@ -140,8 +143,27 @@ bool ScriptEngine::fail(const std::string& why) {
 }
 
 bool ScriptEngine::settle() {
-  if (system_.wait_all_idle(idle_limit_)) return true;
+  // A window whose timer runs is still at work (a report reading its
+  // records between ticks): wait for its timer to stop as well.
+  const auto give_up = std::chrono::steady_clock::now() + idle_limit_;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(give_up - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || !system_.wait_all_idle(left)) break;
+    if (!timer_running()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   return fail("a procedure thread did not become idle within " + limit_text(idle_limit_));
+}
+
+bool ScriptEngine::timer_running() const {
+  for (const int window : system_.open_windows()) {
+    try {
+      if (system_.snapshot(window).timer_hundredths > 0) return true;
+    } catch (const std::out_of_range&) {
+      // closed meanwhile
+    }
+  }
+  return false;
 }
 
 std::optional<ScriptEngine::Target> ScriptEngine::active() {

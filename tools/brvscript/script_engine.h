@@ -65,6 +65,7 @@ class ScriptEngine {
   bool fail(const std::string& why);
   void print(const std::string& line_cp1252);
   bool settle();
+  bool timer_running() const;
   std::optional<Target> active();
   // The control a FIELD names; 0 (and an error) for none.
   int find_field(const Target& target, const std::string& field, bool quiet = false);

@@ -5,10 +5,10 @@
 #include <stdexcept>
 
 #include "drivers/base/file_state.h"
-#include "drivers/table/store/byte_order.h"
-#include "drivers/table/store/entry_keys.h"
 #include "drivers/table/records/key_value.h"
 #include "drivers/table/records/record_lookup.h"
+#include "drivers/table/store/byte_order.h"
+#include "drivers/table/store/entry_keys.h"
 #include "drivers/table_driver/driver_file_access.h"
 
 namespace brenvik::table_driver {

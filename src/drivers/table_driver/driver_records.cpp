@@ -8,14 +8,14 @@
 #include <string>
 
 #include "drivers/base/file_state.h"
-#include "drivers/table/store/byte_order.h"
-#include "drivers/table/store/entry_keys.h"
 #include "drivers/table/records/key_value.h"
 #include "drivers/table/records/record_counts.h"
 #include "drivers/table/records/record_hold.h"
 #include "drivers/table/records/record_lookup.h"
 #include "drivers/table/records/record_read.h"
 #include "drivers/table/records/record_write.h"
+#include "drivers/table/store/byte_order.h"
+#include "drivers/table/store/entry_keys.h"
 #include "drivers/table_driver/driver_handlers.h"
 #include "drivers/table_driver/driver_record_access.h"
 #include "runtime/error_codes.h"

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "drivers/base/file_state.h"
-#include "drivers/table_driver/options/table_driver_option.h"
 #include "drivers/table_driver/driver_handlers.h"
 #include "drivers/table_driver/driver_option_hooks.h"
 #include "drivers/table_driver/driver_profile.h"
+#include "drivers/table_driver/options/table_driver_option.h"
 #include "runtime/error_codes.h"
 
 namespace brenvik::table_driver::files {

@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "drivers/table_driver/options/table_driver_option.h"
 #include "drivers/table/journal/open_table_list.h"
 #include "drivers/table/tables/table_copy.h"
 #include "drivers/table/tables/table_name.h"
 #include "drivers/table/tables/table_open.h"
 #include "drivers/table_driver/driver_locks.h"
+#include "drivers/table_driver/options/table_driver_option.h"
 
 namespace brenvik::table_driver {
 namespace {

@@ -2,9 +2,9 @@
 // process over every table file that joined it, whatever thread joined it.
 // The driver-wide write hold of STARTRAN keeps other threads out meanwhile.
 
-#include "drivers/table_driver/options/table_driver_option_tcf.h"
 #include "drivers/table/journal/file_transaction.h"
 #include "drivers/table_driver/driver_handlers.h"
+#include "drivers/table_driver/options/table_driver_option_tcf.h"
 #include "runtime/error_codes.h"
 
 namespace brenvik::table_driver::files {

@@ -38,7 +38,7 @@ void ArtworkPen::box(rr::Rect rect, int pen) {
   rr::BoxItem item;
   item.rect = rr::Rect{rect.x + offset_.x, rect.y + offset_.y, rect.width, rect.height};
   item.pen = pen;
-  drawing_.add(item);
+  drawing_.primitives.emplace_back(item);
 }
 
 void ArtworkPen::shade(rr::Rect rect, rr::Rgb fill) {
@@ -46,7 +46,7 @@ void ArtworkPen::shade(rr::Rect rect, rr::Rgb fill) {
   item.rect = rr::Rect{rect.x + offset_.x, rect.y + offset_.y, rect.width, rect.height};
   item.border.reset();
   item.fill = fill;
-  drawing_.add(item);
+  drawing_.primitives.emplace_back(item);
 }
 
 void ArtworkPen::rule(rr::Point from, rr::Point to, int pen) {
@@ -54,7 +54,7 @@ void ArtworkPen::rule(rr::Point from, rr::Point to, int pen) {
   item.from = rr::Point{from.x + offset_.x, from.y + offset_.y};
   item.to = rr::Point{to.x + offset_.x, to.y + offset_.y};
   item.pen = pen;
-  drawing_.add(item);
+  drawing_.primitives.emplace_back(item);
 }
 
 namespace {
@@ -71,22 +71,22 @@ rr::TextItem text_item(int x, int y, std::string ansi, const rr::Font& font) {
 }  // namespace
 
 void ArtworkPen::text(int x, int y, std::string_view utf8, const rr::Font& font) {
-  drawing_.add(text_item(x + offset_.x, y + offset_.y, Ansi(utf8), font));
+  drawing_.primitives.emplace_back(text_item(x + offset_.x, y + offset_.y, Ansi(utf8), font));
 }
 
 void ArtworkPen::ansi_text(int x, int y, std::string ansi, const rr::Font& font) {
-  drawing_.add(text_item(x + offset_.x, y + offset_.y, std::move(ansi), font));
+  drawing_.primitives.emplace_back(text_item(x + offset_.x, y + offset_.y, std::move(ansi), font));
 }
 
 void ArtworkPen::centred(int x, int y, std::string_view utf8, const rr::Font& font) {
   const std::string ansi = Ansi(utf8);
   const int width = static_cast<int>(std::ceil(TextWidth(ansi, font)));
-  drawing_.add(text_item(x - width / 2 + offset_.x, y + offset_.y, ansi, font));
+  drawing_.primitives.emplace_back(text_item(x - width / 2 + offset_.x, y + offset_.y, ansi, font));
 }
 
 int ArtworkPen::paragraph(int x, int y, int width, int step, std::string_view utf8, const rr::Font& font) {
   for (const std::string& line : WrapText(Ansi(utf8), width, font)) {
-    drawing_.add(text_item(x + offset_.x, y + offset_.y, line, font));
+    drawing_.primitives.emplace_back(text_item(x + offset_.x, y + offset_.y, line, font));
     y += step;
   }
   return y;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "printing/slips/font_widths.h"
 #include "runtime/picture.h"
 #include "runtime/report/value_text.h"
 
@@ -34,6 +35,9 @@ constexpr int kOtherAmountWidth = 840;
 constexpr int kOtherBoxWidth = 170;
 constexpr int kRecipientWidth = 3750;  // 45 characters
 constexpr int kPayerWidth = 3150;      // to the slip's right edge
+constexpr int kPayerX = 4850;
+// Where the payer's lines must end: inside the payer's area of the artwork.
+constexpr int kPayerAreaRight = 7940;
 
 std::vector<SlipFieldPlace> make_places() {
   std::vector<SlipFieldPlace> p{
@@ -77,7 +81,7 @@ std::vector<SlipFieldPlace> make_places() {
   static const char* const kPayerNames[5] = {"Payer1", "Payer2", "Payer3", "Payer4", "Payer5"};
   for (int i = 0; i < 5; ++i)
     p.push_back({static_cast<F>(static_cast<int>(F::payer_1) + i), kPayerNames[i],
-                 {4850, 2010 + 150 * i, kPayerWidth, kLine}, "", A::left, std::nullopt, true, "Payer"});
+                 {kPayerX, 2010 + 150 * i, kPayerWidth, kLine}, "", A::left, std::nullopt, true, "Payer"});
   return p;
 }
 
@@ -156,7 +160,12 @@ std::vector<std::string> FieldsTooWide(const SlipContent& slip) {
       const rr::FieldValue value = SlipFieldValue(slip, place.field);
       too_wide = picture && format_number(*picture, std::get<Decimal>(value)).overflow;
     }
-    if (too_wide && (boxes.empty() || boxes.back() != place.box)) boxes.emplace_back(place.box);
+    if (!too_wide) continue;
+    std::string box = place.box;
+    if (place.field >= F::other_amount_1 && place.field <= F::other_amount_6)
+      box = std::to_string(slip.other.box[static_cast<std::size_t>(static_cast<int>(place.field) -
+                                                                   static_cast<int>(F::other_amount_1))]);
+    if (boxes.empty() || boxes.back() != box) boxes.push_back(std::move(box));
   }
   return boxes;
 }
@@ -175,8 +184,21 @@ void ShowSlipData(rr::Band& band, bool shown) {
     if (place.data) band.control(place.name).hidden = !shown;
 }
 
-void SetNameFont(rr::Band& band, const SlipContent& slip) {
+int PayerLinePoints(const std::string& line) {
+  rr::Font font = SlipFont();
+  for (; font.points > 8; --font.points)
+    if (kPayerX + TextWidth(line, font) <= kPayerAreaRight) break;
+  return font.points;
+}
+
+void SetLineFonts(rr::Band& band, const SlipContent& slip) {
   band.control("Recipient1").with_font(slip.small_name_font ? SmallNameFont() : SlipFont());
+  static const char* const kPayerNames[5] = {"Payer1", "Payer2", "Payer3", "Payer4", "Payer5"};
+  for (std::size_t i = 0; i < slip.payer.size(); ++i) {
+    rr::Font font = SlipFont();
+    font.points = PayerLinePoints(slip.payer[i]);
+    band.control(kPayerNames[i]).with_font(font);
+  }
 }
 
 }  // namespace brenvik::printing::slips

@@ -34,8 +34,9 @@ struct SlipFieldPlace {
   // A data field: hidden on the blank slips that complete a payer's page
   // (the stamp is not).
   bool data = true;
-  // The box the field belongs to on the slip ("14", "Year", "Other 1"), for
-  // messages.
+  // The box the field belongs to on the slip ("14", "Year"); for the
+  // other-information pairs "Other 1" to "Other 6", which FieldsTooWide
+  // names by the box number the pair holds.
   const char* box;
 };
 
@@ -57,8 +58,8 @@ std::string SlipFieldText(const SlipContent& slip, SlipField field);
 // 999-999-999; blank for 0.
 std::string SinText(std::int64_t sin);
 
-// The boxes whose value does not fit its picture (they would print as '#'
-// marks or cut): such a slip must not be printed.
+// The numbers of the boxes whose value does not fit its picture (they would
+// print as '#' marks or cut): such a slip must not be printed.
 std::vector<std::string> FieldsTooWide(const SlipContent& slip);
 
 // Adds the slip's fields to `band`, each reading `*slip` when the band prints.
@@ -67,7 +68,13 @@ void AddSlipFields(runtime::report::Band& band, const SlipContent* slip);
 // Hides or shows every data field of the band (the stamp stays as it is).
 void ShowSlipData(runtime::report::Band& band, bool shown);
 
-// The recipient name's size, set for every slip.
-void SetNameFont(runtime::report::Band& band, const SlipContent& slip);
+// The size a payer line prints in: the band's 10 points, or 9 or 8 when the
+// line would run past the payer's area (a long city with its province and
+// postal code); never below 8.
+int PayerLinePoints(const std::string& line);
+
+// The recipient name's and the payer lines' sizes, set for every slip so
+// that none is carried over from the slip before.
+void SetLineFonts(runtime::report::Band& band, const SlipContent& slip);
 
 }  // namespace brenvik::printing::slips

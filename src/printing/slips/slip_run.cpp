@@ -10,8 +10,6 @@ namespace brenvik::printing::slips {
 
 namespace {
 
-constexpr const char* kNorveIni = "Norve.ini";
-
 bool flag(const char* key) { return runtime::get_ini_number(kSlipSection, key, 0, kNorveIni) != 0; }
 
 bool french() { return dictionary::globals().language.load() == 1; }
@@ -25,7 +23,7 @@ void tell(runtime::WindowSystem& system, std::string title, std::string text) {
 }
 
 void refuse(runtime::WindowSystem& system, const std::vector<UnprintableSlip>& slips) {
-  std::string list = UnprintableSlipsText(slips);
+  std::string list = UnprintableSlipsText(slips, french());
   for (char& c : list)
     if (c == '|') c = '\n';
   if (french()) {

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "printing/form_frame.h"
+#include "printing/select_printer.h"
 
 namespace brenvik::runtime {
 class WindowSystem;
@@ -27,7 +28,7 @@ class WindowSystem;
 
 namespace brenvik::printing::slips {
 
-inline constexpr const char* kSlipSection = "T4E slips";
+inline constexpr const char* kSlipSection = kT4ESlipsSection;
 inline constexpr int kPlainPaper = 2;
 
 // The copies and printer chosen, as the copy dialog stores them in section

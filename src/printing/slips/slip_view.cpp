@@ -70,15 +70,19 @@ std::vector<UnprintableSlip> UnprintableSlips(long* skipped) {
   return out;
 }
 
-std::string UnprintableSlipsText(const std::vector<UnprintableSlip>& slips, std::size_t shown) {
+std::string UnprintableSlipsText(const std::vector<UnprintableSlip>& slips, bool french, std::size_t shown) {
   std::string text;
   for (std::size_t i = 0; i < slips.size() && i < shown; ++i) {
     if (!text.empty()) text += "|";
     text += slips[i].recipient + " (";
-    for (std::size_t b = 0; b < slips[i].boxes.size(); ++b) text += (b > 0 ? ", " : "") + slips[i].boxes[b];
+    for (std::size_t b = 0; b < slips[i].boxes.size(); ++b)
+      text += std::string(b > 0 ? ", " : "") + (french ? "case " : "box ") + slips[i].boxes[b];
     text += ")";
   }
-  if (slips.size() > shown) text += "|... and " + std::to_string(slips.size() - shown) + " more";
+  if (slips.size() > shown) {
+    const std::string more = std::to_string(slips.size() - shown);
+    text += french ? "|... et " + more + " autres" : "|... and " + more + " more";
+  }
   return text;
 }
 

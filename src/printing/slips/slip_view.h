@@ -40,8 +40,9 @@ struct UnprintableSlip {
 // entries whose recipient or payer is gone. Opens and closes its files.
 std::vector<UnprintableSlip> UnprintableSlips(long* skipped = nullptr);
 
-// "name (boxes 22, Other 1)" lines for a message, at most `shown` of them and
-// a last line saying how many more.
-std::string UnprintableSlipsText(const std::vector<UnprintableSlip>& slips, std::size_t shown = 10);
+// "name (box 22, box 30)" lines for a message, "|" between them, at most `shown`
+// of them and a last line saying how many more.
+std::string UnprintableSlipsText(const std::vector<UnprintableSlip>& slips, bool french = false,
+                                 std::size_t shown = 10);
 
 }  // namespace brenvik::printing::slips

@@ -47,7 +47,7 @@ void ThreeUpSlips::Print(rr::ReportEngine& engine, std::int64_t payer, const Sli
   }
   last_payer_ = payer;
   slip_ = slip;
-  SetNameFont(band, slip_);
+  SetLineFonts(band, slip_);
   ++since_payer_change_;
   engine.print(band);
 }

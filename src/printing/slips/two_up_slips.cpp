@@ -53,8 +53,8 @@ void TwoUpSlips::Print(rr::ReportEngine& engine, const SlipContent& slip) {
   slip_ = slip;
   rr::Band& first = layout_.detail("Slip");
   rr::Band& second = layout_.detail("SecondSlip");
-  SetNameFont(first, slip_);
-  SetNameFont(second, slip_);
+  SetLineFonts(first, slip_);
+  SetLineFonts(second, slip_);
   layout_.page_footer->control("T4ESlipText2E").hidden = slip_.french;
   layout_.page_footer->control("T4ESlipText2F").hidden = !slip_.french;
   engine.print(first);

@@ -87,6 +87,7 @@ SinkStatus print_request(const PrintJobRequest& job, PrintSink& sink) {
   SinkStatus status = sink.begin_job(job.options);
   if (!status) return status;
   for (const SharedPage& page : job.pages) {
+    if (page == nullptr) continue;  // nothing to print for an empty entry
     status = sink.page(*page);
     if (!status) {
       sink.abort_job();

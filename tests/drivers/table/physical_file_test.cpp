@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "drivers/table/store/engine_fault.h"
 #include "drivers/table/engine_fault_capture.h"
+#include "drivers/table/store/engine_fault.h"
 #include "drivers/table/store/open_mode.h"
 #include "support/fake_clock.h"
 #include "support/temp_dir.h"

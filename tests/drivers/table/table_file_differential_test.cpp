@@ -18,13 +18,13 @@
 #include <utility>
 #include <vector>
 
+#include "drivers/table/engine_fault_capture.h"
+#include "drivers/table/journal/table_file.h"
 #include "drivers/table/store/btree.h"
 #include "drivers/table/store/engine_fault.h"
-#include "drivers/table/engine_fault_capture.h"
 #include "drivers/table/store/entry_cursor.h"
 #include "drivers/table/store/entry_keys.h"
 #include "drivers/table/store/open_mode.h"
-#include "drivers/table/journal/table_file.h"
 #include "drivers/table/table_file_fixture.h"
 #include "support/temp_dir.h"
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "bqtcheck/check_table_file.h"
+#include "drivers/table/journal/table_file.h"
 #include "drivers/table/store/entry_keys.h"
 #include "drivers/table/store/open_mode.h"
-#include "drivers/table/journal/table_file.h"
 #include "support/table_check.h"
 
 namespace brenvik::table::testing_support {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "drivers/table/journal/table_file.h"
 #include "drivers/table/store/btree.h"
 #include "drivers/table/store/engine_fault.h"
 #include "drivers/table/store/entry_keys.h"
-#include "drivers/table/journal/table_file.h"
 #include "drivers/table/table_file_fixture.h"
 #include "support/temp_dir.h"
 

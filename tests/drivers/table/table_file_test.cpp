@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "drivers/table/engine_fault_capture.h"
 #include "drivers/table/store/btree.h"
 #include "drivers/table/store/engine_fault.h"
-#include "drivers/table/engine_fault_capture.h"
 #include "drivers/table/store/entry_keys.h"
 #include "drivers/table/store/file_header.h"
 #include "drivers/table/store/open_mode.h"

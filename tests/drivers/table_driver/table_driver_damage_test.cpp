@@ -5,9 +5,9 @@
 #include <cstring>
 #include <fstream>
 
+#include "drivers/table/journal/table_file.h"
 #include "drivers/table/store/btree.h"
 #include "drivers/table/store/entry_keys.h"
-#include "drivers/table/journal/table_file.h"
 #include "drivers/table/tables/table_listing.h"
 #include "table_driver_fixture.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "drivers/table/journal/table_file.h"
 #include "drivers/table/store/btree.h"
 #include "drivers/table/store/open_mode.h"
-#include "drivers/table/journal/table_file.h"
 #include "drivers/table_journal/crash_image.h"
 
 namespace brenvik::table::crash {

@@ -6,8 +6,8 @@
 
 #include <random>
 
-#include "drivers/table/store/entry_keys.h"
 #include "drivers/table/journal/file_transaction.h"
+#include "drivers/table/store/entry_keys.h"
 #include "drivers/table_journal/crash_edits.h"
 #include "drivers/table_journal/crash_temp_folder.h"
 

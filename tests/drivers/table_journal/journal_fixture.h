@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "bqtcheck/check_table_file.h"
+#include "drivers/table/journal/table_file.h"
 #include "drivers/table/store/btree.h"
 #include "drivers/table/store/entry_keys.h"
 #include "drivers/table/store/file_header.h"
 #include "drivers/table/store/open_mode.h"
-#include "drivers/table/journal/table_file.h"
 #include "drivers/table/table_file_fixture.h"
 #include "support/table_check.h"
 

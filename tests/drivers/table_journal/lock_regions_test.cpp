@@ -11,8 +11,8 @@
 #include <future>
 #include <thread>
 
-#include "drivers/table/store/engine_fault.h"
 #include "drivers/table/engine_fault_capture.h"
+#include "drivers/table/store/engine_fault.h"
 #include "drivers/table_journal/journal_fixture.h"
 #include "platform/system_error_number.h"
 #include "support/fake_clock.h"

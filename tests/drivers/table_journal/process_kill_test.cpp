@@ -1,6 +1,7 @@
 // kill -9 at random moments of a stream of commits: every commit the peer
 // reported survives, nothing else appears, and the file stays sound and
-// writable after each crash.
+// writable after each crash. Commit rules (commit_phases.cpp): C1, C3, C6,
+// C7.
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "drivers/table/records/memo_storage.h"
+#include "drivers/table/records/record_step_hook.h"
 #include "drivers/table/store/engine_error_exit.h"
 #include "drivers/table/store/engine_fault.h"
 #include "drivers/table/store/entry_keys.h"
-#include "drivers/table/records/memo_storage.h"
-#include "drivers/table/records/record_step_hook.h"
 #include "drivers/table/table_file_fixture.h"
 #include "records_fixture.h"
 

@@ -6,11 +6,11 @@
 
 #include <cstring>
 
-#include "drivers/table/store/engine_fault.h"
-#include "drivers/table/store/entry_keys.h"
 #include "drivers/table/records/key_value.h"
 #include "drivers/table/records/record_counts.h"
 #include "drivers/table/records/record_text.h"
+#include "drivers/table/store/engine_fault.h"
+#include "drivers/table/store/entry_keys.h"
 #include "records_fixture.h"
 
 namespace brenvik::table {

@@ -5,9 +5,9 @@
 
 #include <set>
 
+#include "drivers/table/records/memo_storage.h"
 #include "drivers/table/store/engine_fault.h"
 #include "drivers/table/store/entry_keys.h"
-#include "drivers/table/records/memo_storage.h"
 #include "records_fixture.h"
 
 namespace brenvik::table {

@@ -8,8 +8,8 @@
 #include <map>
 #include <optional>
 
-#include "drivers/table/store/entry_keys.h"
 #include "drivers/table/records/key_value.h"
+#include "drivers/table/store/entry_keys.h"
 #include "records_fixture.h"
 
 namespace brenvik::table {

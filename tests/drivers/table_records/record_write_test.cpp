@@ -5,12 +5,12 @@
 
 #include <unistd.h>
 
-#include "drivers/table/store/engine_fault.h"
-#include "drivers/table/store/entry_keys.h"
 #include "drivers/table/records/key_update.h"
 #include "drivers/table/records/key_value.h"
 #include "drivers/table/records/memo_storage.h"
 #include "drivers/table/records/record_hold.h"
+#include "drivers/table/store/engine_fault.h"
+#include "drivers/table/store/entry_keys.h"
 #include "drivers/table/table_file_fixture.h"
 #include "records_fixture.h"
 #include "support/fake_clock.h"

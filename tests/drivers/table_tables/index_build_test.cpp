@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <functional>
 
-#include "drivers/table/store/engine_fault.h"
-#include "drivers/table/tables/index_build.h"
 #include "drivers/table/records/key_value.h"
+#include "drivers/table/store/engine_fault.h"
 #include "drivers/table/store/engine_status.h"
+#include "drivers/table/tables/index_build.h"
 #include "drivers/table_tables/tables_fixture.h"
 #include "runtime/error_codes.h"
 #include "runtime/filter_expression.h"

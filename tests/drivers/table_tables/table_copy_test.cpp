@@ -7,8 +7,8 @@
 #include <iterator>
 #include <map>
 
-#include "drivers/table/tables/index_build.h"
 #include "drivers/table/records/key_value.h"
+#include "drivers/table/tables/index_build.h"
 #include "drivers/table/tables/table_copy.h"
 #include "drivers/table/tables/table_listing.h"
 #include "drivers/table_tables/tables_fixture.h"

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "drivers/table/tables/collation_entry.h"
+#include "drivers/table/records/table_state.h"
 #include "drivers/table/store/engine_fault.h"
+#include "drivers/table/tables/collation_entry.h"
 #include "drivers/table/tables/table_definition.h"
 #include "drivers/table/tables/table_listing.h"
-#include "drivers/table/records/table_state.h"
 #include "drivers/table_tables/tables_fixture.h"
 #include "runtime/collating_sequence.h"
 #include "runtime/error_codes.h"

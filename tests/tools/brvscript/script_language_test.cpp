@@ -104,6 +104,8 @@ const std::vector<ScriptCase> kCases = {
      "print \"\" 2 pages on \"Back Office\": failed The printer \"Back Office\" is not available.\n"
      "TST:FOLDER=The printer \"Back Office\" is not available.\nTST:FOLDER=(cancelled)\n",
      0},
+    {"a command ends once work on a window's timer is done", "menu Browse/Test\npress Ticks\nshow TST:FOLDER\n",
+     "TST:FOLDER=ticked 5\n", 0},
     {"no preview yet", "preview\n", "error: no preview was shown\n", 1},
     {"keys typed into a plain entry", "menu Browse/Test\nset TST:NAME ab\nkey Home\nkey x\nkey Delete\nshow TST:NAME\n",
      "TST:NAME=xb\n", 0},

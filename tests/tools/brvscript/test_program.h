@@ -32,7 +32,7 @@ enum : int {
 };
 enum : int {
   kSheet = 1, kGeneral, kNotes, kNamePrompt, kName, kProvince, kActive, kType, kOriginal, kAmended,
-  kLanguage, kList, kMemo, kOk, kCancel, kDelete, kBrowse, kSlow, kFolder, kSpin, kPreview, kPrinter,
+  kLanguage, kList, kMemo, kOk, kCancel, kDelete, kBrowse, kSlow, kFolder, kSpin, kPreview, kPrinter, kTicks,
 };
 
 inline Control placed(int number, ControlKind kind, std::string text, int parent = 0) {
@@ -102,7 +102,8 @@ inline runtime::WindowSpec test_form_spec() {
                    placed(kBrowse, ControlKind::button, "&Browse...", kGeneral),
                    placed(kSlow, ControlKind::button, "S&low", kGeneral),
                    placed(kPreview, ControlKind::button, "Pre&view", kGeneral),
-                   placed(kPrinter, ControlKind::button, "P&rinter...", kGeneral)};
+                   placed(kPrinter, ControlKind::button, "P&rinter...", kGeneral),
+                   placed(kTicks, ControlKind::button, "T&icks", kGeneral)};
   return spec;
 }
 
@@ -190,6 +191,20 @@ inline void run_test_form(runtime::WindowSystem& system) {
     const runtime::report::SinkStatus status =
         runtime::report::print_pages(queue, sink, {window.control(kName).text, 1, false});
     window.set_text(kFolder, status.ok ? "printed" : status.message);
+  });
+  // Work done on the window's timer, as a report reads its records: five
+  // ticks, then the timer stops.
+  int ticks = 0;
+  loop.on_accepted(kTicks, [&] {
+    ticks = 0;
+    window.set_timer(1);
+  });
+  loop.on(ev::kTimer, [&](const Event&) {
+    if (++ticks == 5) {
+      window.set_timer(0);
+      window.set_text(kFolder, "ticked " + std::to_string(ticks));
+    }
+    return Handled::kContinue;
   });
   loop.on_accepted(kPrinter, [&] {
     const auto chosen = runtime::report::printer_dialog(system, {});

@@ -1,7 +1,8 @@
 // TableFile: the journaled two-phase commit.
 //
 // The rules that make a commit all or nothing, across a crash at any write or
-// flush and against every other opener. The tests cite them by number.
+// flush and against every other opener. The function named with a rule keeps
+// it and says so; the tests cite them by number.
 //
 //  C1  Offset 0 is the one commit point: until the header there names a
 //      whole journal (or, after phase two, is the new header), every opener
@@ -39,12 +40,12 @@
 
 #include <algorithm>
 
-#include "drivers/table/store/btree.h"
-#include "drivers/table/store/engine_fault.h"
-#include "drivers/table/store/entry_keys.h"
 #include "drivers/table/journal/read_state_lift.h"
 #include "drivers/table/journal/table_file.h"
 #include "drivers/table/journal/table_file_io.h"
+#include "drivers/table/store/btree.h"
+#include "drivers/table/store/engine_fault.h"
+#include "drivers/table/store/entry_keys.h"
 #include "platform/system_error_number.h"
 
 namespace brenvik::table {
@@ -65,8 +66,9 @@ bool TableFile::only_implicit_root() const {
 }
 
 int TableFile::commit() {
-  if (in_transaction_ || !dirty_) return 0;
-  if (!usable_) {
+  const StateCheck check(*this, "commit");
+  if (state_.in_transaction || !state_.dirty) return 0;
+  if (!state_.usable) {
     const int error = physical_->sticky_error();
     abandon_changes();
     return error;
@@ -86,9 +88,11 @@ int TableFile::commit() {
   return answer;
 }
 
+// Keeps C1 to C5 (commit rules above).
 int TableFile::commit_phase_one() {
-  if (in_transaction_ || !dirty_) return 0;
-  if (!usable_) {
+  const StateCheck check(*this, "commit_phase_one");
+  if (state_.in_transaction || !state_.dirty) return 0;
+  if (!state_.usable) {
     const int error = physical_->sticky_error();
     abandon_changes();
     return error;
@@ -186,14 +190,16 @@ int TableFile::commit_phase_one() {
     return error;
   }
   disk_header_ = commit_point;
-  phase_one_done_ = true;
+  state_.phase_one_done = true;
   if (commit_observer_) commit_observer_(CommitStage::kCommitPointWritten);
   return 0;
 }
 
+// Keeps C6.
 int TableFile::commit_phase_two() {
-  if (in_transaction_ || !phase_one_done_) return 0;
-  phase_one_done_ = false;
+  const StateCheck check(*this, "commit_phase_two");
+  if (state_.in_transaction || !state_.phase_one_done) return 0;
+  state_.phase_one_done = false;
   int error = 0;
   try {
     while (CachedPage* page = cache_.first_dirty()) {
@@ -206,7 +212,7 @@ int TableFile::commit_phase_two() {
   } catch (const EngineFault&) {
     error = physical_->sticky_error() != 0 ? physical_->sticky_error() : platform::system_error_number::kAccessDenied;
   }
-  dirty_ = false;
+  state_.dirty = false;
   if (error != 0) {
     // The commit has happened (the journal holds it); what reached home is
     // unknown, so nothing in memory is trusted and the next access replays.
@@ -224,7 +230,8 @@ int TableFile::commit_phase_two() {
 }
 
 void TableFile::abandon_changes() {
-  dirty_ = false;
+  const StateCheck check(*this, "abandon_changes");
+  state_.dirty = false;
   drop_cache();
   forget_header();
   release_access();

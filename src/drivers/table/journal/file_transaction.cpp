@@ -5,13 +5,13 @@
 #include <chrono>
 #include <mutex>
 
+#include "drivers/table/journal/read_state_lift.h"
+#include "drivers/table/journal/table_file.h"
+#include "drivers/table/journal/transaction_check.h"
 #include "drivers/table/store/btree.h"
 #include "drivers/table/store/engine_fault.h"
 #include "drivers/table/store/entry_keys.h"
 #include "drivers/table/store/open_mode.h"
-#include "drivers/table/journal/read_state_lift.h"
-#include "drivers/table/journal/table_file.h"
-#include "drivers/table/journal/transaction_check.h"
 #include "platform/clock.h"
 #include "runtime/error_codes.h"
 

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "drivers/table/store/engine_fault.h"
 #include "drivers/table/journal/journal_layout.h"
 #include "drivers/table/journal/table_file.h"
 #include "drivers/table/journal/table_file_io.h"
 #include "drivers/table/journal/transaction_check.h"
+#include "drivers/table/store/engine_fault.h"
 
 namespace brenvik::table {
 namespace {
@@ -19,7 +19,8 @@ struct JournalWalk {
 };
 
 // The journal the header at offset 0 points at, if it is whole. Torn or
-// malformed journals are not complete; a failing read is a fault.
+// malformed journals are not complete; a failing read is a fault. Keeps C3
+// (commit rules, commit_phases.cpp).
 JournalWalk walk_journal(PhysicalFile& file, const TableFileHeader& stored) {
   JournalWalk walk;
   if (stored.journal_end > file.length()) return walk;
@@ -74,7 +75,8 @@ TableFile::HeaderRead TableFile::read_stored_header(TableFileHeader& out) {
 // write that unit, old or new, names the same journal. So a header that does
 // not decode but whose first unit names a complete journal, closed by a
 // header image naming the same bounds, stands for that journal's header: the
-// journal is then replayed, which writes offset 0 whole again.
+// journal is then replayed, which writes offset 0 whole again. Keeps C8
+// (commit rules, commit_phases.cpp).
 std::optional<TableFileHeader> TableFile::torn_header_stand_in() {
   Bytes image(kHeaderSize);
   try {
@@ -98,14 +100,16 @@ std::optional<TableFileHeader> TableFile::torn_header_stand_in() {
   return std::nullopt;
 }
 
+// Keeps C9 (commit rules, commit_phases.cpp).
 int TableFile::read_header() {
-  if (header_current_) return 0;
+  const StateCheck check(*this, "read_header");
+  if (state_.header_current) return 0;
   if (take_access() != 0) return 1;  // not a conflict (those are waited out): a broken handle
-  header_current_ = true;
+  state_.header_current = true;
   // A journal replayed in memory only (by a reader) must reach home before
   // anything changes.
   const bool replayed_in_memory = !journal_map_.empty() || (disk_header_ && disk_header_->journal_pending());
-  if (!shared_mode_ && have_header_ && (read_state_ || !replayed_in_memory)) return 0;
+  if (!shared_mode_ && state_.have_header && (state_.read_state || !replayed_in_memory)) return 0;
 
   TableFileHeader stored;
   HeaderRead read = HeaderRead::kBad;
@@ -122,24 +126,24 @@ int TableFile::read_header() {
   }
   if (read == HeaderRead::kBad) {
     release_access();
-    header_current_ = false;
+    state_.header_current = false;
     return 1;
   }
   if (read == HeaderRead::kEmpty) {
     // A new file: its header lives in memory until the first commit.
-    if (!have_header_ || disk_header_) {
+    if (!state_.have_header || disk_header_) {
       drop_cache();
       header_ = TableFileHeader{};
       disk_header_.reset();
       root_ = 0;
       temporary_counter_ = 0;
-      have_header_ = true;
+      state_.have_header = true;
     }
     return 0;
   }
   // The cache is valid while offset 0 holds exactly what this file saw there
   // last (the working header differs from it after placement and commits).
-  if (have_header_ && disk_header_ && stored == *disk_header_ && (read_state_ || !stored.journal_pending())) {
+  if (state_.have_header && disk_header_ && stored == *disk_header_ && (state_.read_state || !stored.journal_pending())) {
     return 0;
   }
   drop_cache();
@@ -147,7 +151,7 @@ int TableFile::read_header() {
   disk_header_ = stored;
   root_ = header_.root_block;
   temporary_counter_ = 0;
-  have_header_ = true;
+  state_.have_header = true;
   if (!stored.journal_pending()) return 0;
   int answer = 0;
   try {
@@ -175,6 +179,7 @@ int TableFile::with_writer_byte_for_journal(const std::function<int()>& work) {
   return answer;
 }
 
+// Keeps C7 (commit rules, commit_phases.cpp).
 int TableFile::resolve_journal(const TableFileHeader& stored) {
   const JournalWalk walk = walk_journal(*physical_, stored);
   bool discard = !walk.complete;
@@ -192,8 +197,8 @@ int TableFile::resolve_journal(const TableFileHeader& stored) {
     drop_cache();
     header_ = stored;
     root_ = header_.root_block;
-    if (read_state_) return 0;  // the old state, as offset 0 shows it
-  } else if (read_state_) {
+    if (state_.read_state) return 0;  // the old state, as offset 0 shows it
+  } else if (state_.read_state) {
     return 0;  // page reads go to the journal copies; nothing is written
   }
   if (!writable()) return 0;
@@ -225,6 +230,7 @@ int TableFile::copy_journal_home(const TableFileHeader& stored) {
   return physical_->sticky_error();
 }
 
+// Keeps C6 (commit rules, commit_phases.cpp).
 int TableFile::write_back_header() {
   if (const int flushed = physical_->flush(); flushed != 0) return flushed;
   Bytes image(kHeaderSize);

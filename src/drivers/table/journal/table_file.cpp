@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "drivers/table/store/engine_fault.h"
 #include "drivers/table/journal/file_transaction.h"
+#include "drivers/table/journal/table_file_io.h"
+#include "drivers/table/store/engine_fault.h"
 #include "drivers/table/store/open_mode.h"
 #include "drivers/table/store/page_image.h"
-#include "drivers/table/journal/table_file_io.h"
 #include "runtime/error_codes.h"
 
 namespace brenvik::table {
@@ -17,7 +17,7 @@ TableFile::TableFile() : physical_(std::make_unique<PhysicalFile>()) {}
 
 TableFile::~TableFile() {
   // The transaction list must never keep a pointer to a file that is gone.
-  if (in_transaction_) forget_transaction_file(*this);
+  if (state_.in_transaction) forget_transaction_file(*this);
   cache_.clear();
   physical_->close();
 }
@@ -30,13 +30,14 @@ void TableFile::set_mode(int mode) {
 }
 
 int TableFile::open(const std::string& name, int mode) {
-  usable_ = false;
-  read_state_ = true;
-  dirty_ = false;
+  const StateCheck check(*this, "open");
+  state_.usable = false;
+  state_.read_state = true;
+  state_.dirty = false;
   drop_cache();
   forget_header();
-  access_ = Access::kNone;
-  commit_lock_held_ = false;
+  state_.access = Access::kNone;
+  state_.commit_lock_held = false;
   lock_nesting_ = 0;
   set_mode(mode);
   if (const int answer = physical_->open(name, mode_); answer != 0) return answer;
@@ -48,13 +49,14 @@ int TableFile::open(const std::string& name, int mode) {
   // The open's access ends here: an opener between operations holds no
   // access byte (the next access reads the header again, cheaply while the
   // file is unchanged).
-  header_current_ = false;
+  state_.header_current = false;
   release_access();
-  usable_ = true;
+  state_.usable = true;
   return 0;
 }
 
 int TableFile::reopen(int mode) {
+  const StateCheck check(*this, "reopen");
   const int merged = open_mode::merge(mode_, mode < 16 ? mode + open_mode::kDenyNone : mode);
   const int current = mode_ & ~(open_mode::kCreate | open_mode::kCreateAlways);
   if (merged == current) return 0;
@@ -62,21 +64,22 @@ int TableFile::reopen(int mode) {
   if (const int answer = physical_->reopen(merged); answer != 0) return answer;
   // The new handle holds none of the old one's locks: take back what this
   // file holds.
-  const Access access = access_;
-  access_ = Access::kNone;
+  const Access access = state_.access;
+  state_.access = Access::kNone;
   if (access != Access::kNone) (void)lock(access == Access::kReaderSlot ? LockKind::kReaderSlot : LockKind::kWriterByte, true);
-  access_ = access;
-  if (commit_lock_held_) (void)lock(LockKind::kCommitRegion, true);
+  state_.access = access;
+  if (state_.commit_lock_held) (void)lock(LockKind::kCommitRegion, true);
   if (locked_number_ != 0) (void)lock(LockKind::kWriterByte, false, locked_number_);
   return 0;
 }
 
 int TableFile::close() {
+  const StateCheck check(*this, "close");
   const int committed = end_access();
   // A journal area left behind by this or an earlier commit goes; a pending
   // journal never does (truncate() looks at offset 0 first).
   int cut = 0;
-  if (committed == 0 && usable_) {
+  if (committed == 0 && state_.usable) {
     try {
       cut = truncate();
     } catch (const EngineFault&) {
@@ -86,34 +89,53 @@ int TableFile::close() {
   (void)cut;
   drop_cache();
   const int closed = physical_->close();
-  usable_ = false;
+  state_.usable = false;
+  forget_locks();
   return committed != 0 ? committed : closed;
 }
 
 int TableFile::remove() {
-  dirty_ = false;
+  const StateCheck check(*this, "remove");
+  state_.dirty = false;
   drop_cache();
-  usable_ = false;
-  return physical_->remove();
+  state_.usable = false;
+  const int answer = physical_->remove();
+  forget_locks();
+  return answer;
+}
+
+void TableFile::forget_locks() {
+  // The system dropped every lock with the descriptor, and with it the
+  // access; a commit cut off between its phases is the next opener's to
+  // recover.
+  state_.access = Access::kNone;
+  state_.commit_lock_held = false;
+  state_.phase_one_done = false;
+}
+
+TableFileSetting TableFile::setting() const noexcept {
+  return {.handle_open = physical_->is_open(), .shared_mode = shared_mode_, .deny_write_mode = deny_write_mode_};
 }
 
 bool TableFile::writable() const noexcept { return (mode_ & open_mode::kAccessMask) != open_mode::kReadOnly; }
 
+// Keeps C11 (commit rules, commit_phases.cpp).
 int TableFile::truncate() {
-  if (in_transaction_ || dirty_ || !writable() || !physical_->is_open()) return 0;
+  const StateCheck check(*this, "truncate");
+  if (state_.in_transaction || state_.dirty || !writable() || !physical_->is_open()) return 0;
   // No writer may be putting a journal after the data, and no reader may be
   // reading one, while the file is cut.
   // Cutting only tidies, so it never waits: while another opener writes or
   // reads, nothing is cut (the next close tries again).
-  const bool take_writer = shared_mode_ && access_ != Access::kWriterByte;
+  const bool take_writer = shared_mode_ && state_.access != Access::kWriterByte;
   if (take_writer && lock(LockKind::kWriterByte, false) != 0) return 0;
-  const bool take_commit = (shared_mode_ || deny_write_mode_) && !commit_lock_held_;
+  const bool take_commit = (shared_mode_ || deny_write_mode_) && !state_.commit_lock_held;
   if (take_commit) {
     if (lock(LockKind::kCommitRegion, false) != 0) {
       if (take_writer) (void)unlock(LockKind::kWriterByte);
       return 0;
     }
-    commit_lock_held_ = true;
+    state_.commit_lock_held = true;
   }
   TableFileHeader stored;
   const HeaderRead read = read_stored_header(stored);
@@ -178,7 +200,7 @@ PageTree& TableFile::load_page(PageNumber number) {
     cache_.charge(page, decoded_page_memory(*page.tree));
     // Only a change makes the empty root worth writing: a reader of a file
     // never committed must leave it as it is.
-    if (!read_state_) mark_dirty(page);
+    if (!state_.read_state) mark_dirty(page);
     return *page.tree;
   }
   const TableFileHeader& regions = regions_in_move_ != nullptr ? *regions_in_move_ : header_;
@@ -220,7 +242,7 @@ PageTree& TableFile::new_page(std::uint8_t level) {
 }
 
 void TableFile::mark_dirty(CachedPage& page) {
-  dirty_ = true;
+  state_.dirty = true;
   cache_.mark_dirty(page);
 }
 
@@ -231,7 +253,7 @@ void TableFile::mark_dirty(PageTree& tree) {
 }
 
 void TableFile::free_page(PageNumber number) {
-  dirty_ = true;
+  state_.dirty = true;
   if (CachedPage* page = cache_.find(number)) cache_.remove(*page);
   PageMoves moves;
   const TableFileHeader before = header_;
@@ -356,13 +378,13 @@ void TableFile::write_header_at(std::uint64_t offset, const TableFileHeader& hea
 }
 
 void TableFile::forget_header() {
-  have_header_ = false;
-  header_current_ = false;
+  state_.have_header = false;
+  state_.header_current = false;
   header_ = TableFileHeader{};
   disk_header_.reset();
   root_ = 0;
   temporary_counter_ = 0;
-  phase_one_done_ = false;
+  state_.phase_one_done = false;
 }
 
 }  // namespace brenvik::table

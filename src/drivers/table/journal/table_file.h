@@ -16,17 +16,24 @@
 // In memory the engine holds no locks of its own: callers reach a TableFile
 // under the driver-wide lock. A clean page may be evicted by any later
 // load_page(), so a caller keeps pointers only to dirty pages across loads.
+//
+// The flags that say what the file is doing (open, read state, access held,
+// changes waiting, between the phases of a commit, ...) are one
+// TableFileState, whose rules table_file_state.h numbers; debug builds check
+// them wherever a public member changes them.
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "drivers/table/journal/lock_regions.h"
+#include "drivers/table/journal/table_file_state.h"
 #include "drivers/table/store/engine_status.h"
 #include "drivers/table/store/file_header.h"
-#include "drivers/table/journal/lock_regions.h"
 #include "drivers/table/store/page_cache.h"
 #include "drivers/table/store/page_placement.h"
 #include "drivers/table/store/page_store.h"
@@ -118,7 +125,7 @@ class TableFile final : public PageStore {
   // (waiting until no reader holds a slot) or release it; nothing otherwise.
   // Answers 0 or the lock's system error.
   int commit_lock(bool take);
-  bool commit_lock_held() const noexcept { return commit_lock_held_; }
+  bool commit_lock_held() const noexcept { return state_.commit_lock_held; }
   // The pause between lock attempts (the driver's, which releases its own
   // lock around the sleep) and the trace of failed attempts.
   void set_lock_pause(LockPause pause) { lock_pause_ = std::move(pause); }
@@ -139,7 +146,7 @@ class TableFile final : public PageStore {
   void mark_dirty(PageTree& page) override;
   PageTree& new_page(std::uint8_t level) override;
   void free_page(PageNumber page) override;
-  bool in_read_state() const override { return read_state_; }
+  bool in_read_state() const override { return state_.read_state; }
   void require_header(int status) override;
 
   PageNumber root_number() const noexcept { return root_; }
@@ -186,7 +193,7 @@ class TableFile final : public PageStore {
     kCommitPointWritten,  // phase one done: the commit-point header is on the disk
   };
   void set_commit_observer(std::function<void(CommitStage)> observer) { commit_observer_ = std::move(observer); }
-  bool phase_one_done() const noexcept { return phase_one_done_; }
+  bool phase_one_done() const noexcept { return state_.phase_one_done; }
   // WriteBackHeader: flushes, reads the header at offset 0, sets its journal
   // bounds to its end of data (so no journal is pending), counts one change
   // (a file never committed stays at 0), writes it back and flushes. Answers
@@ -213,12 +220,19 @@ class TableFile final : public PageStore {
   int mode() const noexcept { return mode_; }
   bool shared_mode() const noexcept { return shared_mode_; }
   bool deny_write_mode() const noexcept { return deny_write_mode_; }
-  bool usable() const noexcept { return usable_; }
-  bool dirty() const noexcept { return dirty_; }
-  bool read_state() const noexcept { return read_state_; }
-  void set_read_state(bool on) noexcept { read_state_ = on; }
-  bool in_transaction() const noexcept { return in_transaction_; }
-  void set_in_transaction(bool on) noexcept { in_transaction_ = on; }
+  bool usable() const noexcept { return state_.usable; }
+  bool dirty() const noexcept { return state_.dirty; }
+  bool read_state() const noexcept { return state_.read_state; }
+  void set_read_state(bool on) noexcept {
+    state_.read_state = on;
+    check_state("set_read_state");
+  }
+  bool in_transaction() const noexcept { return state_.in_transaction; }
+  void set_in_transaction(bool on) noexcept {
+    state_.in_transaction = on;
+    check_state("set_in_transaction");
+  }
+  const TableFileState& state() const noexcept { return state_; }
   bool writable() const noexcept;
   PageNumber temporary_counter() const noexcept { return temporary_counter_; }
 
@@ -237,8 +251,39 @@ class TableFile final : public PageStore {
   void clear_transaction_marker();
   bool only_implicit_root() const;
   void forget_header();
+  void forget_locks();
 
-  // Locks (lock_regions.cpp).
+  // The state rules (table_file_state.h), checked in debug builds only.
+  using Access = TableFileState::Access;
+  TableFileSetting setting() const noexcept;
+  void check_state(const char* where) const noexcept {
+#ifndef NDEBUG
+    check_table_file_state(state_, setting(), where);
+#else
+    (void)where;
+#endif
+  }
+  // Checks the state when the member that declares it returns normally (an
+  // exception on its way out is that member's caller's to settle).
+  class StateCheck {
+   public:
+#ifndef NDEBUG
+    StateCheck(const TableFile& file, const char* where) noexcept
+        : file_(file), where_(where), exceptions_(std::uncaught_exceptions()) {}
+    ~StateCheck() {
+      if (std::uncaught_exceptions() == exceptions_) file_.check_state(where_);
+    }
+
+   private:
+    const TableFile& file_;
+    const char* where_;
+    int exceptions_;
+#else
+    StateCheck(const TableFile&, const char*) noexcept {}
+#endif
+  };
+
+  // Locks (table_file_access.cpp, over lock_regions.h).
   int lock(LockKind kind, bool wait, std::uint32_t number = 0);
   int unlock(LockKind kind, std::uint32_t number = 0);
   int take_access();
@@ -255,7 +300,6 @@ class TableFile final : public PageStore {
   std::unique_ptr<PhysicalFile> physical_;
   PageCache cache_;
   TableFileHeader header_;
-  bool have_header_ = false;  // header_ came from the disk or was made for a new file
   PageNumber root_ = 0;     // follows the root page, temporary numbers included
   PageNumber temporary_counter_ = 0;
   // While one placement step's moves are applied, pages not yet in memory
@@ -265,20 +309,10 @@ class TableFile final : public PageStore {
   int mode_ = 0;
   bool shared_mode_ = false;
   bool deny_write_mode_ = false;
-  bool read_state_ = true;
-  bool usable_ = false;
-  bool dirty_ = false;
-  bool header_current_ = false;
-  bool in_transaction_ = false;
+  TableFileState state_;
   int lock_nesting_ = 0;
   std::uint32_t locked_number_ = 0;  // the byte take_lock took
-  enum class Access { kNone, kReaderSlot, kWriterByte };
-  Access access_ = Access::kNone;
-  bool commit_lock_held_ = false;
   std::optional<TableFileHeader> disk_header_;
-  // Between the two phases of a commit: the committed header with the
-  // journal's bounds, which phase two writes at offset 0.
-  bool phase_one_done_ = false;
   int last_phase_two_error_ = 0;
   LockPause lock_pause_;
   LockTrace lock_trace_;

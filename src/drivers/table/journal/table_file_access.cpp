@@ -1,7 +1,7 @@
 // TableFile: access states and the byte-range locks between openers.
 
-#include "drivers/table/store/engine_fault.h"
 #include "drivers/table/journal/table_file.h"
+#include "drivers/table/store/engine_fault.h"
 
 namespace brenvik::table {
 
@@ -20,40 +20,42 @@ int TableFile::unlock(LockKind kind, std::uint32_t number) { return unlock_regio
 
 int TableFile::take_access() {
   if (!shared_mode_) return 0;
-  const Access wanted = read_state_ ? Access::kReaderSlot : Access::kWriterByte;
-  if (access_ == wanted) return 0;
+  const Access wanted = state_.read_state ? Access::kReaderSlot : Access::kWriterByte;
+  if (state_.access == wanted) return 0;
   release_access();
-  const int answer = lock(read_state_ ? LockKind::kReaderSlot : LockKind::kWriterByte, true);
-  if (answer == 0) access_ = wanted;
+  const int answer = lock(state_.read_state ? LockKind::kReaderSlot : LockKind::kWriterByte, true);
+  if (answer == 0) state_.access = wanted;
   return answer;
 }
 
 void TableFile::release_access() {
-  switch (access_) {
+  switch (state_.access) {
     case Access::kNone: break;
     case Access::kReaderSlot:
       // The commit region covers the slot and is released with it.
-      if (!commit_lock_held_) (void)unlock(LockKind::kReaderSlot);
+      if (!state_.commit_lock_held) (void)unlock(LockKind::kReaderSlot);
       break;
     case Access::kWriterByte: (void)unlock(LockKind::kWriterByte); break;
   }
-  access_ = Access::kNone;
+  state_.access = Access::kNone;
 }
 
+// Keeps C10 (commit rules, commit_phases.cpp).
 int TableFile::commit_lock(bool take) {
+  const StateCheck check(*this, "commit_lock");
   if (!shared_mode_ && !deny_write_mode_) return 0;
   if (take) {
-    if (commit_lock_held_) return 0;
+    if (state_.commit_lock_held) return 0;
     const int answer = lock(LockKind::kCommitRegion, true);
-    if (answer == 0) commit_lock_held_ = true;
+    if (answer == 0) state_.commit_lock_held = true;
     return answer;
   }
-  if (!commit_lock_held_) return 0;
-  commit_lock_held_ = false;
+  if (!state_.commit_lock_held) return 0;
+  state_.commit_lock_held = false;
   const int answer = unlock(LockKind::kCommitRegion);
   // Our own reader slot lies in the region and went with it (one handle's
   // locks merge): a reader still in its access takes a slot again.
-  if (access_ == Access::kReaderSlot && lock(LockKind::kReaderSlot, true) != 0) access_ = Access::kNone;
+  if (state_.access == Access::kReaderSlot && lock(LockKind::kReaderSlot, true) != 0) state_.access = Access::kNone;
   return answer;
 }
 
@@ -76,42 +78,47 @@ bool TableFile::release_lock(std::uint32_t /*number*/) {
 }
 
 void TableFile::release_all_locks(std::uint32_t number) {
+  const StateCheck check(*this, "release_all_locks");
   (void)unlock(LockKind::kWriterByte);
   (void)unlock(LockKind::kReaderSlot);
   (void)unlock(LockKind::kCommitRegion);
-  access_ = Access::kNone;
-  header_current_ = false;
-  commit_lock_held_ = false;
+  state_.access = Access::kNone;
+  state_.header_current = false;
+  state_.commit_lock_held = false;
   (void)release_lock(number);
 }
 
 int TableFile::end_access() {
+  const StateCheck check(*this, "end_access");
   const int committed = commit();
-  if (in_transaction_ && dirty_) return committed;
-  header_current_ = false;
+  if (state_.in_transaction && state_.dirty) return committed;
+  state_.header_current = false;
   release_access();
-  read_state_ = true;
+  state_.read_state = true;
   return committed;
 }
 
 int TableFile::leave_read_state() {
+  const StateCheck check(*this, "leave_read_state");
   int answer = 0;
-  if (read_state_) answer = end_access();
-  read_state_ = false;
+  if (state_.read_state) answer = end_access();
+  state_.read_state = false;
   return answer;
 }
 
 int TableFile::enter_read_state() {
-  if (in_transaction_) return 0;
+  const StateCheck check(*this, "enter_read_state");
+  if (state_.in_transaction) return 0;
   const int answer = end_access();
-  read_state_ = true;
+  state_.read_state = true;
   return answer;
 }
 
 std::uint32_t TableFile::begin_write() {
-  if (read_state_) raise_engine_fault(status::kWriteInReadState, "serial number in read state");
+  const StateCheck check(*this, "begin_write");
+  if (state_.read_state) raise_engine_fault(status::kWriteInReadState, "serial number in read state");
   require_header(status::kHeaderUnreadableForWrite);
-  dirty_ = true;
+  state_.dirty = true;
   return header_.next_serial();
 }
 

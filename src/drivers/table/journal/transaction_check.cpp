@@ -8,11 +8,11 @@
 #include <chrono>
 #include <thread>
 
+#include "drivers/table/journal/table_file.h"
 #include "drivers/table/store/btree.h"
 #include "drivers/table/store/engine_fault.h"
 #include "drivers/table/store/entry_keys.h"
 #include "drivers/table/store/open_mode.h"
-#include "drivers/table/journal/table_file.h"
 
 namespace brenvik::table {
 namespace {
@@ -115,6 +115,7 @@ std::string control_file_for_marker(const std::string& table_file_name, const st
   return marker_name;
 }
 
+// Keeps C7 for journals of a transaction (commit rules, commit_phases.cpp).
 int transaction_check(TableFile& file) {
   BTree tree(file);
   const Bytes marker_key{entry_kind::kTransactionMarker};

@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "drivers/base/driver_control_block.h"
-#include "drivers/table/store/engine_fault.h"
 #include "drivers/table/records/table_state.h"
+#include "drivers/table/store/engine_fault.h"
 
 namespace brenvik::table {
 

@@ -13,10 +13,10 @@
 #include <optional>
 
 #include "drivers/base/driver_control_block.h"
-#include "drivers/table/store/byte_order.h"
-#include "drivers/table/store/page_entry.h"
-#include "drivers/table/store/engine_status.h"
 #include "drivers/table/records/table_state.h"
+#include "drivers/table/store/byte_order.h"
+#include "drivers/table/store/engine_status.h"
+#include "drivers/table/store/page_entry.h"
 #include "runtime/collating_sequence.h"
 
 namespace brenvik::table {

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "drivers/base/driver_control_block.h"
-#include "drivers/table/store/page_entry.h"
-#include "drivers/table/store/engine_status.h"
 #include "drivers/table/records/table_state.h"
+#include "drivers/table/store/engine_status.h"
+#include "drivers/table/store/page_entry.h"
 
 namespace brenvik::table {
 

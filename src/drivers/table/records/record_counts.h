@@ -12,8 +12,8 @@
 #include <cstdint>
 
 #include "drivers/table/store/btree.h"
-#include "drivers/table/store/entry_cursor.h"
 #include "drivers/table/store/engine_status.h"
+#include "drivers/table/store/entry_cursor.h"
 
 namespace brenvik::table {
 

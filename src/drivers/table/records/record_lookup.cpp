@@ -4,8 +4,8 @@
 #include <array>
 #include <stdexcept>
 
-#include "drivers/table/store/entry_keys.h"
 #include "drivers/table/records/key_value.h"
+#include "drivers/table/store/entry_keys.h"
 
 namespace brenvik::table {
 namespace {

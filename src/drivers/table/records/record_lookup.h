@@ -8,9 +8,9 @@
 #include <optional>
 
 #include "drivers/base/driver_control_block.h"
+#include "drivers/table/records/table_state.h"
 #include "drivers/table/store/btree.h"
 #include "drivers/table/store/page_entry.h"
-#include "drivers/table/records/table_state.h"
 
 namespace brenvik::table {
 

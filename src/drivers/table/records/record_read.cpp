@@ -7,13 +7,13 @@
 #include <utility>
 
 #include "drivers/table/records/after_operation.h"
-#include "drivers/table/store/engine_fault.h"
-#include "drivers/table/store/entry_keys.h"
 #include "drivers/table/records/key_value.h"
 #include "drivers/table/records/memo_storage.h"
 #include "drivers/table/records/record_lookup.h"
-#include "drivers/table/store/engine_status.h"
 #include "drivers/table/records/record_text.h"
+#include "drivers/table/store/engine_fault.h"
+#include "drivers/table/store/engine_status.h"
+#include "drivers/table/store/entry_keys.h"
 
 namespace brenvik::table {
 namespace {

@@ -18,10 +18,10 @@
 #include <optional>
 
 #include "drivers/base/driver_control_block.h"
+#include "drivers/table/journal/table_file.h"
 #include "drivers/table/store/btree.h"
 #include "drivers/table/store/entry_cursor.h"
 #include "drivers/table/store/page_entry.h"
-#include "drivers/table/journal/table_file.h"
 #include "runtime/collating_sequence.h"
 
 namespace brenvik::table {

@@ -4,17 +4,17 @@
 #include <stdexcept>
 #include <string>
 
-#include "drivers/table/tables/build_progress.h"
-#include "drivers/table/tables/dynamic_index_file.h"
+#include "drivers/table/records/key_value.h"
+#include "drivers/table/records/record_counts.h"
+#include "drivers/table/records/record_text.h"
+#include "drivers/table/records/table_state.h"
 #include "drivers/table/store/engine_fault.h"
 #include "drivers/table/store/entry_cursor.h"
 #include "drivers/table/store/entry_keys.h"
-#include "drivers/table/records/key_value.h"
-#include "drivers/table/records/record_counts.h"
+#include "drivers/table/tables/build_progress.h"
+#include "drivers/table/tables/dynamic_index_file.h"
 #include "drivers/table/tables/record_filter.h"
-#include "drivers/table/records/record_text.h"
 #include "drivers/table/tables/table_open.h"
-#include "drivers/table/records/table_state.h"
 #include "runtime/error_codes.h"
 #include "runtime/external_sort.h"
 

@@ -17,8 +17,8 @@
 #include <string_view>
 
 #include "drivers/base/driver_control_block.h"
-#include "drivers/table_driver/options/table_driver_option.h"
 #include "drivers/table/tables/build_events.h"
+#include "drivers/table_driver/options/table_driver_option.h"
 
 namespace brenvik::table {
 

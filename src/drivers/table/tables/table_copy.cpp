@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "drivers/table/records/table_state.h"
 #include "drivers/table/store/btree.h"
 #include "drivers/table/store/engine_fault.h"
 #include "drivers/table/store/entry_cursor.h"
@@ -11,7 +12,6 @@
 #include "drivers/table/tables/table_entries.h"
 #include "drivers/table/tables/table_listing.h"
 #include "drivers/table/tables/table_name.h"
-#include "drivers/table/records/table_state.h"
 #include "runtime/error_codes.h"
 
 namespace brenvik::table {

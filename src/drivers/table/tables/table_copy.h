@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "drivers/table/store/engine_status.h"
 #include "drivers/table/journal/table_file.h"
+#include "drivers/table/store/engine_status.h"
 
 namespace brenvik::table {
 

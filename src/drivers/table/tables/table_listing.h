@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "drivers/table/store/engine_status.h"
 #include "drivers/table/journal/table_file.h"
+#include "drivers/table/store/engine_status.h"
 
 namespace brenvik::table {
 

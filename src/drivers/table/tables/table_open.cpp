@@ -2,13 +2,13 @@
 
 #include <stdexcept>
 
-#include "drivers/table/tables/collation_entry.h"
-#include "drivers/table/tables/dynamic_index_file.h"
+#include "drivers/table/journal/open_table_list.h"
+#include "drivers/table/records/record_counts.h"
 #include "drivers/table/store/engine_error_exit.h"
 #include "drivers/table/store/engine_fault.h"
 #include "drivers/table/store/entry_keys.h"
-#include "drivers/table/journal/open_table_list.h"
-#include "drivers/table/records/record_counts.h"
+#include "drivers/table/tables/collation_entry.h"
+#include "drivers/table/tables/dynamic_index_file.h"
 #include "drivers/table/tables/table_definition_check.h"
 #include "drivers/table/tables/table_definition_load.h"
 #include "drivers/table/tables/table_definition_store.h"

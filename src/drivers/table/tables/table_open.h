@@ -13,8 +13,8 @@
 // whatever the outcome, a failed open leaves nothing open.
 
 #include "drivers/base/driver_control_block.h"
-#include "drivers/table_driver/options/table_driver_option.h"
 #include "drivers/table/records/table_state.h"
+#include "drivers/table_driver/options/table_driver_option.h"
 
 namespace brenvik::table {
 

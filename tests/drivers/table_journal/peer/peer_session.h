@@ -46,10 +46,10 @@
 #include <thread>
 #include <vector>
 
+#include "drivers/table/journal/table_file.h"
 #include "drivers/table/store/btree.h"
 #include "drivers/table/store/entry_cursor.h"
 #include "drivers/table/store/entry_keys.h"
-#include "drivers/table/journal/table_file.h"
 
 namespace brenvik::table::peer {
 
