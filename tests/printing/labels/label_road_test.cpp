@@ -80,24 +80,27 @@ class LabelRoad : public ::testing::Test {
   brenvik::testing::TempDir work, sysdir, pdfs, scratch;
 };
 
+constexpr const char* kOperatorAndPayer =
+    "menu Browse/Operators\n"
+    "press Insert\n"
+    "set USR:USERNAME ANN\n"
+    "set USR:CONTACTGIVENNAME Ann\n"
+    "set USR:CONTACTSURNAME Smith\n"
+    "set USR:CONTACTPHONE 6045551234\n"
+    "set USR:CERTIFYTITLE Owner\n"
+    "press OK\n"
+    "press Close\n"
+    "menu Browse/Payers\n"
+    "press Insert\n"
+    "set PYR:SLIPNAME_01 Acme Widgets\n"
+    "set PYR:SLIPADDR_01 1 Main St\n"
+    "set PYR:SLIPCITY Vancouver\n"
+    "set PYR:SLIPPCODE V6B 1A1\n"
+    "press OK\n";
+
 TEST_F(LabelRoad, PayerLabelsPrintAfterTheUsedPositionMovedByTheAlignment) {
   const std::string out = run(
-      "menu Browse/Operators\n"
-      "press Insert\n"
-      "set USR:USERNAME ANN\n"
-      "set USR:CONTACTGIVENNAME Ann\n"
-      "set USR:CONTACTSURNAME Smith\n"
-      "set USR:CONTACTPHONE 6045551234\n"
-      "set USR:CERTIFYTITLE Owner\n"
-      "press OK\n"
-      "press Close\n"
-      "menu Browse/Payers\n"
-      "press Insert\n"
-      "set PYR:SLIPNAME_01 Acme Widgets\n"
-      "set PYR:SLIPADDR_01 1 Main St\n"
-      "set PYR:SLIPCITY Vancouver\n"
-      "set PYR:SLIPPCODE V6B 1A1\n"
-      "press OK\n"
+      std::string(kOperatorAndPayer) +
       "press Close\n"
       "menu Forms/Mailing Labels/Payer Address\n"
       "press Continue\n"
@@ -132,6 +135,56 @@ TEST_F(LabelRoad, PayerLabelsPrintAfterTheUsedPositionMovedByTheAlignment) {
   EXPECT_NE(norve.find("SkipQty=4"), std::string::npos) << norve;
   EXPECT_NE(norve.find("LaserXpos=100"), std::string::npos) << norve;
   EXPECT_NE(norve.find("PayerQty=3"), std::string::npos) << norve;
+}
+
+TEST_F(LabelRoad, RecipientLabelsOfATaggedPayerPrintThreeAcross) {
+  const std::string out = run(std::string(kOperatorAndPayer) +
+                                  "menu Browse/T4E Employees\n"
+                                  "press Insert\n"
+                                  "set EMP:SURNAME_1 Brown\n"
+                                  "set EMP:GIVEN_1 Ann\n"
+                                  "set EMP:ADDR_01 2 Queen St\n"
+                                  "set EMP:CITY Ottawa\n"
+                                  "set EMP:PCODE K1A 0B1\n"
+                                  "set EMP:SIN_1 130692544\n"
+                                  "press OK\n"
+                                  "press Insert\n"
+                                  "set EMP:SURNAME_1 Adams\n"
+                                  "set EMP:GIVEN_1 Bob\n"
+                                  "set EMP:ADDR_01 3 Bay St\n"
+                                  "set EMP:CITY Toronto\n"
+                                  "set EMP:PCODE M5J 2N8\n"
+                                  "set EMP:SIN_1 193456787\n"
+                                  "press OK\n"
+                                  "press Close\n"
+                                  "menu Forms/Mailing Labels/Recipients - Select Payers\n"
+                                  "press Continue\n"
+                                  "window\n"
+                                  "check ?ONFILE on\n"
+                                  "choose ?FORMTYPE Avery 05260 (2 5/8\" x 1\")\n"
+                                  "set ?SKIPQTY 2\n"
+                                  "press Continue\n"
+                                  "press Print Data\n",
+                              "PrintRecipientLabels-1.pdf");
+  EXPECT_NE(out.find("window \"Mailing Labels - Recipient\""), std::string::npos) << out;
+  EXPECT_EQ(out.find("error"), std::string::npos) << out;
+  const std::string pdf = pdfs.path() + "/PrintRecipientLabels-1.pdf";
+  ASSERT_TRUE(std::filesystem::exists(pdf)) << out;
+  // By name: Adams on the third position of the first row, Brown on the
+  // first of the second; the area starts at 200 across, labels 2750 apart.
+  std::vector<std::pair<std::string, std::pair<int, int>>> names;
+  for (const Word& w : pdf_words(pdf, scratch.path()))
+    if (w.text == "Adams" || w.text == "Brown")
+      names.push_back({w.text, {static_cast<int>(std::lround(w.left)), static_cast<int>(std::lround(w.top))}});
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[0].first, "Adams");
+  EXPECT_NEAR(names[0].second.second, 700, 5);
+  EXPECT_EQ(names[1].first, "Brown");
+  EXPECT_NEAR(names[1].second.second, 1700, 5);
+  // The surname follows the given name on the line that starts at the label's left.
+  EXPECT_GT(names[0].second.first, 200 + 2 * 2750 + 160);
+  EXPECT_LT(names[1].second.first, 200 + 2750);
+  EXPECT_NE(read_all(sysdir.path() + "/Norve.ini").find("SkipQty=4"), std::string::npos);
 }
 
 }  // namespace
