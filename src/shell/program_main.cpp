@@ -5,6 +5,9 @@
 #include "framework/settings_file.h"
 #include "filing/agency_pages.h"
 #include "filing/filing_run.h"
+#include "filing/transfers/payer_copy_transfer.h"
+#include "filing/transfers/prior_year_transfer.h"
+#include "filing/transfers/recipient_import.h"
 #include "printing/labels/mail_labels.h"
 #include "printing/reports/report_procedures.h"
 #include "printing/slips/print_t4e_slips.h"
@@ -89,6 +92,10 @@ ProcedureTable program_procedures(runtime::WindowSystem& system) {
   table["RevCanInternetFiling"] = [&system](const ProcedureStart&) { filing::RevCanInternetFiling(system); };
   table["InternetGateways"] = [&system](const ProcedureStart&) { filing::InternetGateways(system); };
   table["GovtGuides"] = [&system](const ProcedureStart&) { filing::GovtGuides(system); };
+  table["TransferWinData"] = [&system](const ProcedureStart&) { filing::transfers::TransferWinData(system); };
+  table["TransferOldWinData"] = [&system](const ProcedureStart&) { filing::transfers::TransferOldWinData(system); };
+  table["ImportSpecialData"] = [&system](const ProcedureStart&) { filing::transfers::ImportSpecialData(system); };
+  table["ImportWickgate"] = [&system](const ProcedureStart&) { filing::transfers::ImportWickgate(system); };
   // The slip run selects, asks for the copies and prints them.
   table["PrintT4ESlips"] = [&system](const ProcedureStart& start) {
     printing::slips::PrintT4ESlips(system, start.start_mode);
