@@ -207,6 +207,12 @@ TEST_F(LabelWindowsTest, ASavedTrayShowsAsAutoSelectAndTheDialogsPrinterAndTrayA
   EXPECT_EQ(text(kPaperTray), "Lower tray");
   ASSERT_EQ(printing_->printer_dialogs().size(), 2u);
   EXPECT_EQ(printing_->printer_dialogs()[0].device, "Label Printer");
+  // Another label stock starts the tray again at Auto select.
+  ASSERT_TRUE(system_.set_user_selection(window_, kFormType, 2));
+  press(kFormType);
+  EXPECT_EQ(text(kPaperTray), "Auto select");
+  printing_->answer_printer_dialog(runtime::report::PrinterChoice{"Office Laser", 2});
+  press(kSelect);
   tick(kSlipT4E);
   ASSERT_TRUE(ui_->accept(window_, kContinue));
   EXPECT_EQ(get(choice_), 1);
