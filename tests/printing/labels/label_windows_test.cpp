@@ -10,6 +10,7 @@
 #include "framework/error_reporter.h"
 #include "printing/labels/alignment.h"
 #include "printing/labels/label_settings.h"
+#include "printing/labels/mail_labels.h"
 #include "printing/labels/select_printer_labels.h"
 #include "printing/select_printer.h"
 #include "runtime/report/print_requests.h"
@@ -280,6 +281,17 @@ TEST_F(LabelWindowsTest, TheFrenchAlignmentTexts) {
   EXPECT_EQ(text(kBtnCancel), "&Annuler");
   ASSERT_TRUE(ui_->accept(window_, kBtnCancel));
   EXPECT_EQ(get(answer), kAlignmentCancel);
+}
+
+TEST_F(LabelWindowsTest, ARecipientRunStartedInAnotherModeSelectsNothingAndEnds) {
+  for (const std::uint8_t mode : {0, 3}) {
+    const LabelRunResult run = MailLabelsRecipient(system_, mode);
+    EXPECT_TRUE(run.cancelled) << int(mode);
+    EXPECT_FALSE(run.printed);
+  }
+  EXPECT_TRUE(printing_->print_jobs().empty());
+  EXPECT_TRUE(ui_->transcript().empty());
+  EXPECT_FALSE(std::filesystem::exists(norve_ini()));
 }
 
 // The loop, with the prints recorded instead of made.
