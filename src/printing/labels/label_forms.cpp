@@ -32,8 +32,7 @@ class LabelForm : public FormReport {
   LabelForm(runtime::WindowSystem& system, std::string name, std::int16_t job, const LabelArguments& arguments)
       : FormReport(system, std::move(name), job, FormKind::kLabels, FormArgumentsOf(arguments)),
         arguments_(arguments),
-        choice_(ReadLabelChoice(job)),
-        stored_skip_(LabelNumber("SkipQty", 0)) {
+        choice_(ReadLabelChoice(job)) {
     const LabelSheet sheet = SheetOf(choice_.form_type);
     // The positions used lie on one sheet; a larger count steps whole
     // sheets, which would only feed blank sheets through.
@@ -48,12 +47,12 @@ class LabelForm : public FormReport {
     outcome.printed = form.printed;
     outcome.print_failed = !PrintStatus();
     outcome.labels = labels_;
-    if (outcome.print_failed && skip_written_) {
-      // Nothing of the job printed: the sheet is where it was.
+    // The job reaches the printer only as the report closes: the sheet has
+    // moved on once the job went through, and is where it was when it failed.
+    if (!outcome.print_failed && labels_ > 0) {
       std::error_code error;
-      PutLabelSetting("SkipQty", stored_skip_, error);
+      outcome.skip_not_saved = !PutLabelSetting("SkipQty", skip_, error);
     }
-    outcome.skip_not_saved = skip_not_saved_;
     return outcome;
   }
 
@@ -87,12 +86,6 @@ class LabelForm : public FormReport {
       layout_.Print(Engine(), count);
       labels_ += count;
       skip_ = static_cast<int>((skip_ + count) % layout_.Sheet().per_sheet());
-      std::error_code error;
-      if (PutLabelSetting("SkipQty", skip_, error)) {
-        skip_written_ = true;
-      } else {
-        skip_not_saved_ = true;
-      }
     }
     return arguments_.test ? HandlerResult::kStop : HandlerResult::kGoOn;
   }
@@ -100,12 +93,9 @@ class LabelForm : public FormReport {
  private:
   const LabelArguments arguments_;
   const LabelChoice choice_;
-  const std::int64_t stored_skip_;
   LabelLayout layout_;
   int skip_ = 0;
   bool skipped_ = false;
-  bool skip_written_ = false;
-  bool skip_not_saved_ = false;
   long labels_ = 0;
 };
 

@@ -12,9 +12,10 @@
 //
 // Both read their choice from section "Labels" and step over the positions
 // already used (SkipQty, taken within one sheet) before their first label.
-// SkipQty is brought up to date after every record that printed labels, so
-// that a cancelled run leaves it after the last label made; a print job that
-// failed printed nothing, and SkipQty goes back to what it was.
+// The labels reach the printer as one job when the report closes; once that
+// job went through (a cancelled run's too: it prints the labels made before
+// the cancel), SkipQty is the position after its last label. A job that
+// failed printed nothing, and SkipQty stays where it was.
 //
 // A test print prints one row of X's for the first record, and advances
 // SkipQty like a real print: its labels take positions on the sheet.

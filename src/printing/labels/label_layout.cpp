@@ -1,5 +1,7 @@
 #include "printing/labels/label_layout.h"
 
+#include "printing/slips/font_widths.h"
+
 namespace brenvik::printing::labels {
 
 namespace rr = runtime::report;
@@ -10,6 +12,13 @@ constexpr const char* kDetail = "DETAIL";
 constexpr const char* kSpacer = "SPACER";
 
 std::string line_name(std::size_t i) { return "NAMEADDRPRTLINE" + std::to_string(i + 1); }
+
+// A line ends at its box: what would run past it into the gap or the next
+// label is left off.
+std::string fitted(std::string text, const rr::Font& font, int width) {
+  while (!text.empty() && slips::TextWidth(text, font) > width) text.pop_back();
+  return text;
+}
 
 }  // namespace
 
@@ -49,7 +58,7 @@ void LabelLayout::Configure(const LabelSheet& sheet, int x_offset, int y_offset)
 void LabelLayout::SetLines(const PlacedLines& lines) {
   rr::Band& detail = layout_.detail(kDetail);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    texts_[i] = lines[i].text;
+    texts_[i] = fitted(lines[i].text, *detail.font, sheet_.line_width);
     rr::Control& c = detail.control(line_name(i));
     c.rect.y = lines[i].top;
     c.hidden = lines[i].hidden;

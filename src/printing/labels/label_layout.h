@@ -35,7 +35,7 @@ class LabelLayout {
   // The sheet's geometry, with the offsets (thousandths of an inch) added to
   // its origin. Before the first label prints.
   void Configure(const LabelSheet& sheet, int x_offset, int y_offset);
-  // The lines the next labels print.
+  // The lines the next labels print, each cut to what fits in its width.
   void SetLines(const PlacedLines& lines);
   // `count` labels with the lines set.
   void Print(runtime::report::ReportEngine& engine, int count);

@@ -260,9 +260,15 @@ TEST_F(LabelFormsTest, ATestPrintIsOneRowOfXsAfterTheSkippedPositionsAndAdvances
   const LabelOutcome o = run(true, arguments(2, true));
   EXPECT_EQ(o.result, 1);
   EXPECT_EQ(o.labels, 2);
-  const std::string xs(50, 'X');
-  // Position 6 is the second of row 3, position 7 the first of row 4.
-  EXPECT_EQ(first_lines(), (std::vector<Line>{{1, 4850, 2550, xs}, {1, 650, 3550, xs}}));
+  // Position 6 is the second of row 3, position 7 the first of row 4; all
+  // six lines of X's.
+  std::vector<Line> lines = first_lines();
+  ASSERT_EQ(lines.size(), 2u);
+  const std::string xs = lines[0].text;
+  EXPECT_GT(xs.size(), 20u);
+  EXPECT_EQ(xs.find_first_not_of('X'), std::string::npos);
+  EXPECT_EQ(lines, (std::vector<Line>{{1, 4850, 2550, xs}, {1, 650, 3550, xs}}));
+  EXPECT_EQ(printing_->print_jobs().at(0).pages.at(0)->texts().size(), 12u);
   EXPECT_EQ(stored("SkipQty"), "7");
 }
 

@@ -6,6 +6,7 @@
 
 #include "printing/labels/label_layout.h"
 #include "printing/labels/label_sheet.h"
+#include "printing/slips/font_widths.h"
 #include "runtime/report/recording_sink.h"
 #include "runtime/report/report_engine.h"
 
@@ -100,7 +101,7 @@ TEST(LabelLayoutTest, EveryLabelOfAFullSheetHasItsOwnPlace) {
   }
 }
 
-TEST(LabelLayoutTest, ALabelPrintsInTheSheetsFont) {
+TEST(LabelLayoutTest, ALabelPrintsInTheSheetsFontWithinItsLines) {
   for (const auto& [form_type, points] : {std::pair{1, 10}, std::pair{2, 9}}) {
     LabelLayout layout;
     layout.Configure(SheetOf(form_type), 0, 0);
@@ -114,7 +115,14 @@ TEST(LabelLayoutTest, ALabelPrintsInTheSheetsFont) {
     ASSERT_EQ(texts.size(), 6u);
     EXPECT_EQ(texts[0]->font, (rr::Font{"Arial", points}));
     EXPECT_EQ(texts[0]->box.width, SheetOf(form_type).line_width);
-    EXPECT_EQ(texts[5]->text, std::string(50, 'X'));
+    // Fifty X's would run past the line into the next label: the line ends
+    // at its box.
+    const std::string& xs = texts[5]->text;
+    ASSERT_FALSE(xs.empty());
+    EXPECT_EQ(xs.find_first_not_of('X'), std::string::npos);
+    const rr::Font font{"Arial", points};
+    EXPECT_LE(slips::TextWidth(xs, font), SheetOf(form_type).line_width);
+    EXPECT_GT(slips::TextWidth(xs + "X", font), SheetOf(form_type).line_width);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "framework/error_reporter.h"
 #include "printing/labels/alignment.h"
 #include "printing/labels/label_settings.h"
+#include "printing/labels/mail_labels.h"
 #include "printing/labels/select_printer_labels.h"
 #include "printing/select_printer.h"
 #include "runtime/report/print_requests.h"
@@ -207,6 +208,12 @@ TEST_F(LabelWindowsTest, ASavedTrayShowsAsAutoSelectAndTheDialogsPrinterAndTrayA
   EXPECT_EQ(text(kPaperTray), "Lower tray");
   ASSERT_EQ(printing_->printer_dialogs().size(), 2u);
   EXPECT_EQ(printing_->printer_dialogs()[0].device, "Label Printer");
+  // Another label stock starts the tray again at Auto select.
+  ASSERT_TRUE(system_.set_user_selection(window_, kFormType, 2));
+  press(kFormType);
+  EXPECT_EQ(text(kPaperTray), "Auto select");
+  printing_->answer_printer_dialog(runtime::report::PrinterChoice{"Office Laser", 2});
+  press(kSelect);
   tick(kSlipT4E);
   ASSERT_TRUE(ui_->accept(window_, kContinue));
   EXPECT_EQ(get(choice_), 1);
@@ -274,6 +281,17 @@ TEST_F(LabelWindowsTest, TheFrenchAlignmentTexts) {
   EXPECT_EQ(text(kBtnCancel), "&Annuler");
   ASSERT_TRUE(ui_->accept(window_, kBtnCancel));
   EXPECT_EQ(get(answer), kAlignmentCancel);
+}
+
+TEST_F(LabelWindowsTest, ARecipientRunStartedInAnotherModeSelectsNothingAndEnds) {
+  for (const std::uint8_t mode : {0, 3}) {
+    const LabelRunResult run = MailLabelsRecipient(system_, mode);
+    EXPECT_TRUE(run.cancelled) << int(mode);
+    EXPECT_FALSE(run.printed);
+  }
+  EXPECT_TRUE(printing_->print_jobs().empty());
+  EXPECT_TRUE(ui_->transcript().empty());
+  EXPECT_FALSE(std::filesystem::exists(norve_ini()));
 }
 
 // The loop, with the prints recorded instead of made.
