@@ -16,50 +16,15 @@
 #include <thread>
 
 #include "printing/slips/slip_images.h"
-#include "support/temp_dir.h"
+#include "support/brvscript_process.h"
+#include "support/pdf_words.h"
 
 namespace brenvik::printing::slips {
 namespace {
 
 namespace rr = runtime::report;
 
-// A word of a PDF page, in thousandths of an inch from the top-left corner.
-struct Word {
-  double left, top, right, bottom;
-  std::string text;
-};
-
-std::string read_all(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// The words of every page, a vector a page.
-std::vector<std::vector<Word>> pdf_words(const std::string& pdf, const std::string& scratch) {
-  const std::string out = scratch + "/words.html";
-  const std::string command = "pdftotext -bbox '" + pdf + "' '" + out + "'";
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
-  const std::string html = read_all(out);
-  std::vector<std::vector<Word>> pages;
-  // Lines of the form <word xMin="…" yMin="…" xMax="…" yMax="…">text</word>.
-  const auto attribute = [](const std::string& line, const std::string& name) {
-    const std::size_t at = line.find(name + "=\"");
-    return at == std::string::npos ? 0.0 : std::stod(line.substr(at + name.size() + 2)) * 1000.0 / 72.0;
-  };
-  std::istringstream lines(html);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.find("<page ") != std::string::npos) pages.emplace_back();
-    const std::size_t open = line.find("<word ");
-    if (open == std::string::npos || pages.empty()) continue;
-    const std::size_t text = line.find('>', open) + 1;
-    const std::size_t close = line.find("</word>", text);
-    pages.back().push_back(Word{attribute(line, "xMin"), attribute(line, "yMin"), attribute(line, "xMax"),
-                                attribute(line, "yMax"), line.substr(text, close - text)});
-  }
-  return pages;
-}
+using Word = brenvik::testing::PdfWord;
 
 // The word with that text whose top is near `top` (and, when `x` is given,
 // whose left edge, or right edge for `right`, is near it).
@@ -73,36 +38,11 @@ const Word* find_word(const std::vector<Word>& page, const std::string& text, do
   return nullptr;
 }
 
-class SlipRoad : public ::testing::Test {
+class SlipRoad : public ::testing::Test, protected brenvik::testing::BrvscriptProcess {
  protected:
-  // Runs the script through the brvscript program, then, once every PDF
-  // named has been written (or after a minute without), ends the program;
-  // answers what it printed. The reports read on their progress window's
-  // timer, so the script cannot know by itself when they are done.
-  std::string run(const std::string& script, const std::vector<std::string>& pdf_names) {
-    const std::string out_path = scratch.path() + "/out.txt";
-    const std::string command = "cd '" + work.path() + "' && BRENVIK_SYSDIR='" + sysdir.path() +
-                                "' BRENVIK_PRINT_TO='" + pdfs.path() + "' QT_QPA_PLATFORM=offscreen '" +
-                                BRENVIK_BIN_DIR + "brvscript' > '" + out_path + "' 2>/dev/null";
-    FILE* program = popen(command.c_str(), "w");
-    if (program == nullptr) {
-      ADD_FAILURE() << "cannot start " << command;
-      return {};
-    }
-    std::fputs(script.c_str(), program);
-    std::fflush(program);
-    const auto all_written = [&] {
-      for (const std::string& name : pdf_names)
-        if (!std::filesystem::exists(pdfs.path() + "/" + name)) return false;
-      return true;
-    };
-    for (int i = 0; i < 600 && !all_written(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::fputs("quit\n", program);
-    EXPECT_EQ(pclose(program), 0);
-    return read_all(out_path);
+  std::vector<std::vector<Word>> pdf_words(const std::string& pdf, const std::string& folder) {
+    return brenvik::testing::pdf_pages_words(pdf, folder);
   }
-
-  brenvik::testing::TempDir work, sysdir, pdfs, scratch;
 };
 
 constexpr const char* kEnterData =
@@ -170,8 +110,7 @@ TEST_F(SlipRoad, RecipientAndOfficeCopiesPrintAsPdfsWithEveryValueInItsBox) {
                               "check Employee on\n"
                               "check Office on\n"
                               "preview print\n"
-                              "press Continue\n",
-                              {"FormT4ESlip2upPlain-1.pdf", "FormT4ESlip3UpPlain-1.pdf"});
+                              "press Continue\n");
   EXPECT_NE(out.find("window \"Printing T4E Slips\""), std::string::npos) << out;
   EXPECT_NE(out.find("preview \"Forms Preview\" 2 pages: printed"), std::string::npos) << out;
   EXPECT_NE(out.find("print \"FormT4ESlip2upPlain\" 2 pages"), std::string::npos) << out;
@@ -237,8 +176,7 @@ TEST_F(SlipRoad, CancelInTheCopyDialogEndsTheRunWithNoReport) {
                                   "window\n"
                                   "check Employee on\n"
                                   "press Cancel\n"
-                                  "window\n",
-                              {});
+                                  "window\n");
   EXPECT_NE(out.find("window \"Printing T4E Slips\"\nwindow \"Browse the Payers\""), std::string::npos) << out;
   EXPECT_EQ(out.find("preview"), std::string::npos) << out;
   EXPECT_EQ(out.find("print \""), std::string::npos) << out;

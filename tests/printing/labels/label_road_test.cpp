@@ -15,69 +15,20 @@
 #include <sstream>
 #include <thread>
 
-#include "support/temp_dir.h"
+#include "support/brvscript_process.h"
+#include "support/pdf_words.h"
 
 namespace brenvik::printing::labels {
 namespace {
 
-struct Word {
-  double left, top;
-  std::string text;
-};
+using Word = brenvik::testing::PdfWord;
+using brenvik::testing::read_whole_file;
 
-std::string read_all(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// The words of the PDF's pages, in thousandths of an inch.
-std::vector<Word> pdf_words(const std::string& pdf, const std::string& scratch) {
-  const std::string out = scratch + "/words.html";
-  const std::string command = "pdftotext -bbox '" + pdf + "' '" + out + "'";
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
-  const auto attribute = [](const std::string& line, const std::string& name) {
-    const std::size_t at = line.find(name + "=\"");
-    return at == std::string::npos ? 0.0 : std::stod(line.substr(at + name.size() + 2)) * 1000.0 / 72.0;
-  };
-  std::vector<Word> words;
-  std::istringstream lines(read_all(out));
-  for (std::string line; std::getline(lines, line);) {
-    const std::size_t open = line.find("<word ");
-    if (open == std::string::npos) continue;
-    const std::size_t text = line.find('>', open) + 1;
-    words.push_back({attribute(line, "xMin"), attribute(line, "yMin"), line.substr(text, line.find("</word>") - text)});
-  }
-  return words;
-}
-
-class LabelRoad : public ::testing::Test {
+class LabelRoad : public ::testing::Test, protected brenvik::testing::BrvscriptProcess {
  protected:
-  // Runs the script through brvscript; once the PDF is written (or after a
-  // minute without), ends the program and answers what it printed. The
-  // report reads on its progress window's timer, so the script cannot know
-  // by itself when it is done.
-  std::string run(const std::string& script, const std::string& pdf) {
-    const std::string out_path = scratch.path() + "/out.txt";
-    const std::string command = "cd '" + work.path() + "' && BRENVIK_SYSDIR='" + sysdir.path() +
-                                "' BRENVIK_PRINT_TO='" + pdfs.path() + "' QT_QPA_PLATFORM=offscreen '" +
-                                BRENVIK_BIN_DIR + "brvscript' > '" + out_path + "' 2>/dev/null";
-    FILE* program = popen(command.c_str(), "w");
-    if (program == nullptr) {
-      ADD_FAILURE() << "cannot start " << command;
-      return {};
-    }
-    std::fputs(script.c_str(), program);
-    std::fflush(program);
-    for (int i = 0; i < 600 && !std::filesystem::exists(pdfs.path() + "/" + pdf); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::fputs("quit\n", program);
-    EXPECT_EQ(pclose(program), 0);
-    return read_all(out_path);
+  std::vector<Word> pdf_words(const std::string& pdf, const std::string& folder) {
+    return brenvik::testing::pdf_all_words(pdf, folder);
   }
-
-  brenvik::testing::TempDir work, sysdir, pdfs, scratch;
 };
 
 constexpr const char* kOperatorAndPayer =
@@ -110,8 +61,7 @@ TEST_F(LabelRoad, PayerLabelsPrintAfterTheUsedPositionMovedByTheAlignment) {
       "press Continue\n"
       "window\n"
       "set ?L:XPOS 0.10\n"
-      "press Print Data\n",
-      "PrintPayerLabels-1.pdf");
+      "press Print Data\n");
   EXPECT_NE(out.find("window \"Mailing Labels - Payer\""), std::string::npos) << out;
   EXPECT_NE(out.find("window \"Alignment - Change in Inches\""), std::string::npos) << out;
   EXPECT_NE(out.find("print \"PrintPayerLabels\" 1 pages"), std::string::npos) << out;
@@ -131,7 +81,7 @@ TEST_F(LabelRoad, PayerLabelsPrintAfterTheUsedPositionMovedByTheAlignment) {
     EXPECT_NEAR(names[i].first, expected[i].first, 5) << i;
     EXPECT_NEAR(names[i].second, expected[i].second, 5) << i;
   }
-  const std::string norve = read_all(sysdir.path() + "/Norve.ini");
+  const std::string norve = read_whole_file(sysdir.path() + "/Norve.ini");
   EXPECT_NE(norve.find("SkipQty=4"), std::string::npos) << norve;
   EXPECT_NE(norve.find("LaserXpos=100"), std::string::npos) << norve;
   EXPECT_NE(norve.find("PayerQty=3"), std::string::npos) << norve;
@@ -164,8 +114,7 @@ TEST_F(LabelRoad, RecipientLabelsOfATaggedPayerPrintThreeAcross) {
                                   "choose ?FORMTYPE Avery 05260 (2 5/8\" x 1\")\n"
                                   "set ?SKIPQTY 2\n"
                                   "press Continue\n"
-                                  "press Print Data\n",
-                              "PrintRecipientLabels-1.pdf");
+                                  "press Print Data\n");
   EXPECT_NE(out.find("window \"Mailing Labels - Recipient\""), std::string::npos) << out;
   EXPECT_EQ(out.find("error"), std::string::npos) << out;
   const std::string pdf = pdfs.path() + "/PrintRecipientLabels-1.pdf";
@@ -184,7 +133,7 @@ TEST_F(LabelRoad, RecipientLabelsOfATaggedPayerPrintThreeAcross) {
   // The surname follows the given name on the line that starts at the label's left.
   EXPECT_GT(names[0].second.first, 200 + 2 * 2750 + 160);
   EXPECT_LT(names[1].second.first, 200 + 2750);
-  EXPECT_NE(read_all(sysdir.path() + "/Norve.ini").find("SkipQty=4"), std::string::npos);
+  EXPECT_NE(read_whole_file(sysdir.path() + "/Norve.ini").find("SkipQty=4"), std::string::npos);
 }
 
 }  // namespace
