@@ -10,6 +10,7 @@
 #include "records/lookup_entry.h"
 #include "records/lookup_lists.h"
 #include "records/payers.h"
+#include "records/lookup_topics.h"
 #include "records/region.h"
 #include "records/validate_sin_bn.h"
 #include "runtime/file_statements.h"
@@ -19,12 +20,6 @@ namespace {
 
 using dictionary::RecordType;
 using framework::HandlerResult;
-
-constexpr std::int32_t kTopicCountries = 1;
-constexpr std::int32_t kTopicProvState = 4;
-constexpr std::int32_t kTopicLanguages = 7;
-constexpr std::int32_t kTopicSummaryTypes = 9;
-constexpr std::int32_t kTopicFilingMethods = 10;
 
 enum : int {
   kSheet = 1,

@@ -7,6 +7,7 @@
 #include "records/interface_language.h"
 #include "records/lookup_entry.h"
 #include "records/lookup_lists.h"
+#include "records/lookup_topics.h"
 #include "records/region.h"
 #include "records/transmitter.h"
 #include "runtime/file_statements.h"
@@ -16,14 +17,6 @@ namespace {
 
 using dictionary::RecordType;
 using framework::HandlerResult;
-
-constexpr std::int32_t kTopicCountries = 1;
-constexpr std::int32_t kTopicProvState = 4;
-constexpr std::int32_t kTopicLanguages = 7;
-constexpr std::int32_t kTopicDataTypes = 14;
-constexpr std::int32_t kTopicFedTransmitterTypes = 15;
-constexpr std::int32_t kTopicQueTransmitterTypes = 16;
-constexpr std::int32_t kTopicSlipSources = 17;
 
 enum : int {
   kSheet = 1,
