@@ -45,23 +45,8 @@ class SlipRoad : public ::testing::Test, protected brenvik::testing::BrvscriptPr
   }
 };
 
-constexpr const char* kEnterData =
-    "menu Browse/Operators\n"
-    "press Insert\n"
-    "set USR:USERNAME ANN\n"
-    "set USR:CONTACTGIVENNAME Ann\n"
-    "set USR:CONTACTSURNAME Smith\n"
-    "set USR:CONTACTPHONE 6045551234\n"
-    "set USR:CERTIFYTITLE Owner\n"
-    "press OK\n"
-    "press Close\n"
-    "menu Browse/Payers\n"
-    "press Insert\n"
-    "set PYR:SLIPNAME_01 Acme Widgets\n"
-    "set PYR:SLIPADDR_01 1 Main St\n"
-    "set PYR:SLIPCITY Vancouver\n"
-    "set PYR:SLIPPCODE V6B 1A1\n"
-    "press OK\n"
+// The office: an operator, a payer and its two recipients.
+const std::string kEnterData = std::string(brenvik::testing::kOperatorAndPayerScript) +
     "menu Browse/T4E Employees\n"
     "press Insert\n"
     "set EMP:SURNAME_1 Brown\n"

@@ -15,6 +15,27 @@
 
 namespace brenvik::testing {
 
+// The script of an office's start: an operator (who becomes the current
+// one) and one payer, entered through their windows; the payer browse stays
+// open.
+inline constexpr const char* kOperatorAndPayerScript =
+    "menu Browse/Operators\n"
+    "press Insert\n"
+    "set USR:USERNAME ANN\n"
+    "set USR:CONTACTGIVENNAME Ann\n"
+    "set USR:CONTACTSURNAME Smith\n"
+    "set USR:CONTACTPHONE 6045551234\n"
+    "set USR:CERTIFYTITLE Owner\n"
+    "press OK\n"
+    "press Close\n"
+    "menu Browse/Payers\n"
+    "press Insert\n"
+    "set PYR:SLIPNAME_01 Acme Widgets\n"
+    "set PYR:SLIPADDR_01 1 Main St\n"
+    "set PYR:SLIPCITY Vancouver\n"
+    "set PYR:SLIPPCODE V6B 1A1\n"
+    "press OK\n";
+
 class BrvscriptProcess {
  public:
   // Runs the script (a quit is added) and answers what brvscript printed.

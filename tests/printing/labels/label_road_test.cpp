@@ -31,23 +31,7 @@ class LabelRoad : public ::testing::Test, protected brenvik::testing::BrvscriptP
   }
 };
 
-constexpr const char* kOperatorAndPayer =
-    "menu Browse/Operators\n"
-    "press Insert\n"
-    "set USR:USERNAME ANN\n"
-    "set USR:CONTACTGIVENNAME Ann\n"
-    "set USR:CONTACTSURNAME Smith\n"
-    "set USR:CONTACTPHONE 6045551234\n"
-    "set USR:CERTIFYTITLE Owner\n"
-    "press OK\n"
-    "press Close\n"
-    "menu Browse/Payers\n"
-    "press Insert\n"
-    "set PYR:SLIPNAME_01 Acme Widgets\n"
-    "set PYR:SLIPADDR_01 1 Main St\n"
-    "set PYR:SLIPCITY Vancouver\n"
-    "set PYR:SLIPPCODE V6B 1A1\n"
-    "press OK\n";
+constexpr const char* kOperatorAndPayer = brenvik::testing::kOperatorAndPayerScript;
 
 TEST_F(LabelRoad, PayerLabelsPrintAfterTheUsedPositionMovedByTheAlignment) {
   const std::string out = run(
