@@ -56,18 +56,7 @@ void AuditReport::BuildLayout() {
   layout_.body = report::Rect{250, 1052, 8000, 9375};
   layout_.font = arial(10);
 
-  report::Band header;
-  header.name = "PageHeader";
-  header.place = report::Rect{250, 250, 8000, 792};
-  header.height = 792;
-  header.font = arial(8);
-  header.add(caption(52, 0, 360, "Date:"));
-  header.add(field(417, 0, 1200, [this] { return FieldValue{today_}; }));
-  header.add(caption(52, 135, 360, "Time:"));
-  header.add(field(417, 135, 1200, [this] { return FieldValue{time_}; }));
-  header.add(field(2000, 0, 4000, [this] { return FieldValue{headings_.heading}; }, "@s54", Alignment::centre))
-      .named("PayerHeading")
-      .with_font(arial(10));
+  report::Band header = StartPageHeader(52, 360, "Time:");
   header.add(caption(6900, 0, 1090, "Tax year", Alignment::right));
   header.add(field(7600, 135, 390, [] { return FieldValue{payer().text("YEAR")}; }, {}, Alignment::right))
       .named("Year");

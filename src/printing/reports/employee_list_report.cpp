@@ -31,18 +31,7 @@ void EmployeeListReport::BuildLayout() {
   layout_.body = report::Rect{250, 1052, 8000, 9375};
   layout_.font = arial(10);
 
-  report::Band header;
-  header.name = "PageHeader";
-  header.place = report::Rect{250, 250, 8000, 792};
-  header.height = 792;
-  header.font = arial(8);
-  header.add(caption(10, 0, 400, "Date:"));
-  header.add(field(417, 0, 1200, [this] { return FieldValue{today_}; }, "@s12"));
-  header.add(caption(10, 135, 400, fr ? "Heure:" : "Time:"));
-  header.add(field(417, 135, 1200, [this] { return FieldValue{time_}; }));
-  header.add(field(2000, 0, 4000, [this] { return FieldValue{headings_.heading}; }, "@s54", Alignment::centre))
-      .named("PayerHeading")
-      .with_font(arial(10));
+  report::Band header = StartPageHeader(10, 400, fr ? "Heure:" : "Time:", "@s12");
   header.add(caption(2000, 188, 4000, fr ? "Liste des Employ\xE9s" : "Employee List", Alignment::centre))
       .named("Title")
       .with_font(arial(10));

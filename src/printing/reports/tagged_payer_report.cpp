@@ -12,6 +12,25 @@ using runtime::report::View;
 
 runtime::FileControlBlock& TaggedPayerReport::Primary() { return data_file(RecordType::TagFile_); }
 
+report::Band TaggedPayerReport::StartPageHeader(int caption_x, int caption_width, const std::string& time_caption,
+                                                const std::string& date_picture) {
+  using report::Alignment;
+  using report::FieldValue;
+  report::Band header;
+  header.name = "PageHeader";
+  header.place = report::Rect{250, 250, 8000, 792};
+  header.height = 792;
+  header.font = arial(8);
+  header.add(caption(caption_x, 0, caption_width, "Date:"));
+  header.add(field(417, 0, 1200, [this] { return FieldValue{today_}; }, date_picture));
+  header.add(caption(caption_x, 135, caption_width, time_caption));
+  header.add(field(417, 135, 1200, [this] { return FieldValue{time_}; }));
+  header.add(field(2000, 0, 4000, [this] { return FieldValue{headings_.heading}; }, "@s54", Alignment::centre))
+      .named("PayerHeading")
+      .with_font(arial(10));
+  return header;
+}
+
 void TaggedPayerReport::OpenTagFiles(ListingRun& run) {
   open_data_file(run, RecordType::Employee, true);
   open_data_file(run, RecordType::Payer, true);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "printing/listing_frame.h"
+#include "printing/reports/layout_parts.h"
 #include "printing/reports/payer_texts.h"
 
 namespace brenvik::printing::reports {
@@ -40,6 +41,11 @@ class TaggedPayerReport : public ListingReport {
   const char* EmployeeKey() const { return start_mode_ == 1 ? "KEYNAME" : "KEYUSER"; }
   // The heading texts of the payer in the Payer buffer.
   void TakeHeadings();
+  // The page header these reports start from: the run's date and time at the
+  // left (captions at `caption_x`, `caption_width` wide; the date through
+  // `date_picture`), the payer's heading centred above the title.
+  report::Band StartPageHeader(int caption_x, int caption_width, const std::string& time_caption,
+                               const std::string& date_picture = {});
 
   PayerHeadings headings_;
   std::string today_;
