@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "framework/message_numbers.h"
+#include "platform/path_text.h"
 #include "runtime/error_codes.h"
 #include "runtime/file_statements.h"
 #include "runtime/thread_context.h"
@@ -68,7 +69,7 @@ std::string FileAccess::FileNameText() const {
 
 int FileAccess::Raise(int message, std::string message_text) {
   RaiseArguments arguments;
-  arguments.file = FileNameText();
+  arguments.file = platform::path_text(FileNameText());
   arguments.message = std::move(message_text);
   Reporter().Raise(message, arguments);
   return error_code();
@@ -154,7 +155,7 @@ int FileAccess::PrimeRecord(bool keep) {
     if (const int rc = numberer_->Number(*this, key); rc != 0) {
       const runtime::ErrorState failed = errors().save();
       RaiseArguments arguments;
-      arguments.file = FileNameText();
+      arguments.file = platform::path_text(FileNameText());
       arguments.key = key.label;
       Reporter().Raise(msg::kAutoIncrementError, arguments);
       errors().restore(failed);
