@@ -4,13 +4,15 @@
 // recipients with them), one imports recipients. However their work falls,
 // the folder ends with every recipient under a payer that is on file, every
 // recipient the forms stored (and no delete took away) still there, every
-// payer's counts equal to its recipients, and sound table files.
+// import's recipients there, every payer's counts equal to its recipients,
+// and sound table files.
 //
 // BRENVIK_STATION_ROUNDS sets how long the forms station works (a longer run
 // by hand: BRENVIK_STATION_ROUNDS=200).
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -98,38 +100,43 @@ class ThreeStations : public ::testing::Test {
     }
   }
 
-  // The deleting station: the last payer in name order, again and again,
-  // until only the first is left ("Payer 1", where the imports go).
+  // The deleting station, for as long as the forms station works: the last
+  // payer in name order is deleted while more than two are left, else a new one is added for
+  // the forms station to fill; "Payer 1", where the imports go, stays.
   void deletes(BrvscriptStation& station) {
-    // More tries than payers: a delete may be refused while another station
-    // holds what it needs (it says so); it is tried again.
-    for (int round = 0; round < 3 * kPayers; ++round) {
+    int added = 0;
+    while (!forms_done_) {
       const StationReply list = station.ask("menu Browse/Payers\nrows\n");
       if (!list.ok) return ADD_FAILURE() << "deletes: " << list.last();
       const std::vector<std::string> payers = row_names(list);
-      if (payers.size() <= 1) {
-        station.ask("press Close\n");
-        return;
+      const std::string last = std::to_string(payers.size());
+      StationReply r;
+      if (payers.size() > 2) {
+        // The row of the list just shown (a list opened again may start
+        // elsewhere).
+        r = station.ask("row " + last + "\nanswer Yes\npress Delete\nrows\npress Close\n");
+        // Only this station adds payers: one fewer is its delete.
+        if (r.ok && row_names(r).size() < payers.size()) ++deleted_;
+      } else {
+        r = station.ask("press Insert\nset PYR:SLIPNAME_01 Payer B" + std::to_string(++added) + "\npress OK\npress Close\n");
       }
-      // A look at a payer's recipients between deletes, as an office would.
-      const StationReply r = station.ask("row " + std::to_string(payers.size()) +
-                                         "\npress Select\nmenu Browse/T4E Employees\nrows\npress Close\n"
-                                         "menu Browse/Payers\nrow " + std::to_string(payers.size()) +
-                                         "\nanswer Yes\npress Delete\npress Close\n");
       if (!r.ok) return ADD_FAILURE() << "deletes: " << r.last();
       for (const std::string& line : r.lines)
-        if (line.rfind("message ", 0) == 0) note("deletes: " + line);
+        if (line.rfind("message ", 0) == 0 && line.find("Confirm Delete") == std::string::npos) note("deletes: " + line);
     }
   }
 
-  // The importing station: the export again and again into "Payer 1".
+  // The importing station, for as long as the forms station works: the
+  // export again and again into "Payer 1".
   void imports(BrvscriptStation& station) {
-    for (int round = 0; round < 3; ++round) {
+    while (!forms_done_) {
       const StationReply r =
           station.ask("menu Browse/Payers\nrow 1\npress Select\nmenu File/Import Wick Gate Data\nwait\n");
       if (!r.ok) return ADD_FAILURE() << "imports: " << r.last();
       if (r.printed("Stored: 0 payer(s), " + std::to_string(kImportLines) + " recipient(s)."))
         ++imports_completed_;
+      else
+        note("imports: " + r.last());
     }
   }
 
@@ -143,7 +150,9 @@ class ThreeStations : public ::testing::Test {
   std::string told_;
   std::mutex mutex_;
   std::vector<Acked> acked_;
+  std::atomic<bool> forms_done_{false};
   int imports_completed_ = 0;
+  int deleted_ = 0;
 };
 
 TEST_F(ThreeStations, FormsDeletesAndImportsAtOnceLeaveEveryRecipientUnderAPayerAndTheCountsTrue) {
@@ -159,7 +168,10 @@ TEST_F(ThreeStations, FormsDeletesAndImportsAtOnceLeaveEveryRecipientUnderAPayer
 
   BrvscriptStation a(work.path(), sysdir.path()), b(work.path(), sysdir.path()), c(work.path(), sysdir.path());
   ASSERT_TRUE(a.running() && b.running() && c.running());
-  std::thread forms_thread([&] { forms(a); });
+  std::thread forms_thread([&] {
+    forms(a);
+    forms_done_ = true;
+  });
   std::thread deletes_thread([&] { deletes(b); });
   std::thread imports_thread([&] { imports(c); });
   forms_thread.join();
@@ -188,7 +200,9 @@ TEST_F(ThreeStations, FormsDeletesAndImportsAtOnceLeaveEveryRecipientUnderAPayer
   }
   std::set<std::string> left;
   for (const auto& [number, payer] : office.payers) left.insert(payer.name);
-  EXPECT_EQ(left, std::set<std::string>{"Payer 1"}) << "the deleting station went through";
+  EXPECT_TRUE(left.contains("Payer 1"));
+  EXPECT_GT(deleted_, 0) << "the deleting station deleted nothing";
+  EXPECT_GT(imports_completed_, 0) << "the importing station imported nothing";
   for (const Acked& r : acked_) {
     if (left.contains(r.payer)) {
       EXPECT_TRUE(present.contains({r.payer, r.surname})) << r.surname << " was lost";
