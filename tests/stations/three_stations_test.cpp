@@ -133,10 +133,17 @@ class ThreeStations : public ::testing::Test {
       const StationReply r =
           station.ask("menu Browse/Payers\nrow 1\npress Select\nmenu File/Import Wick Gate Data\nwait\n");
       if (!r.ok) return ADD_FAILURE() << "imports: " << r.last();
-      if (r.printed("Stored: 0 payer(s), " + std::to_string(kImportLines) + " recipient(s)."))
-        ++imports_completed_;
-      else
-        note("imports: " + r.last());
+      // The closing box says what was stored, whether the import went
+      // through or stopped (another station's hold on the counter).
+      bool told = false;
+      for (const std::string& line : r.lines) {
+        const std::size_t at = line.find("Stored: 0 payer(s), ");
+        if (line.rfind("message \"Data Transfer\"", 0) != 0 || at == std::string::npos) continue;
+        told = true;
+        imports_stored_ += std::atoi(line.c_str() + at + 20);
+        if (line.find("Completed.") == std::string::npos) note("imports: " + line);
+      }
+      if (!told) return ADD_FAILURE() << "imports: no closing box: " << r.last();
     }
   }
 
@@ -151,7 +158,7 @@ class ThreeStations : public ::testing::Test {
   std::mutex mutex_;
   std::vector<Acked> acked_;
   std::atomic<bool> forms_done_{false};
-  int imports_completed_ = 0;
+  int imports_stored_ = 0;
   int deleted_ = 0;
 };
 
@@ -202,13 +209,13 @@ TEST_F(ThreeStations, FormsDeletesAndImportsAtOnceLeaveEveryRecipientUnderAPayer
   for (const auto& [number, payer] : office.payers) left.insert(payer.name);
   EXPECT_TRUE(left.contains("Payer 1"));
   EXPECT_GT(deleted_, 0) << "the deleting station deleted nothing";
-  EXPECT_GT(imports_completed_, 0) << "the importing station imported nothing";
+  EXPECT_GT(imports_stored_, 0) << "the importing station imported nothing";
   for (const Acked& r : acked_) {
     if (left.contains(r.payer)) {
       EXPECT_TRUE(present.contains({r.payer, r.surname})) << r.surname << " was lost";
     }
   }
-  EXPECT_EQ(imported, imports_completed_ * kImportLines);
+  EXPECT_EQ(imported, imports_stored_) << "what the import boxes said was stored";
   for (const char* name : {"T4EP150.BQT", "T4EC150.BQT"}) EXPECT_EQ(check_problems(work.file(name)), "") << name;
 }
 
