@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,11 +36,13 @@ struct OfficeEmployee {
 struct OfficeState {
   std::map<std::int64_t, OfficePayer> payers;  // by number
   std::vector<OfficeEmployee> employees;
+  std::int32_t transmitters = 0;  // records in the start folder's transmitter file
 };
 
-// `folder` ends in "/".
+// `folder` (the stations' start and data folder) ends in "/".
 inline OfficeState read_office(const std::string& folder) {
   dictionary::ProgramGlobals& g = dictionary::globals();
+  g.start_dir.set(folder);
   g.file_parent.set(folder + "T4EP150.BQT");
   g.file_child.set(folder + "T4EC150.BQT");
   shell::RegisterProgramDrivers();
@@ -64,6 +67,11 @@ inline OfficeState read_office(const std::string& folder) {
           state.employees.push_back({f.integer("PAYERAUTOINC"), f.text("SURNAME_1"), f.integer("PRINT_T4E") == 1});
       }
       file.Close();
+    }
+    dictionary::DictionaryFile& tra = d.file(RecordType::Transmitter);
+    if (std::filesystem::exists(folder + "Transmtr.BQT") && tra.Open() == 0) {
+      state.transmitters = runtime::file_records(tra.File());
+      tra.Close();
     }
     dictionary::KillDictionary();
   });

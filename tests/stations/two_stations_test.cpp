@@ -94,5 +94,22 @@ TEST_F(TwoStations, APayerFormOpenMeanwhileKeepsTheCountsTheOtherStationStored) 
   EXPECT_EQ(office.employees.size(), 1u);
 }
 
+TEST_F(TwoStations, TwoFirstEntriesOfTheTransmitterLeaveOneRecordTheLastSaved) {
+  BrvscriptStation a(work.path(), sysdir.path());
+  BrvscriptStation b(work.path(), sysdir.path());
+  for (BrvscriptStation* station : {&a, &b}) {
+    const StationReply form = station->ask("menu Internet/Transmitter\n");
+    ASSERT_TRUE(form.ok);
+    ASSERT_EQ(form.window, "Adding the Transmitter");
+  }
+  ASSERT_TRUE(a.ask("set TRA:NAME01 First Station\npress OK\n").ok);
+  ASSERT_TRUE(b.ask("set TRA:NAME01 Second Station\npress OK\n").ok);
+  const StationReply again = a.ask("menu Internet/Transmitter\nshow TRA:NAME01\npress Cancel\n");
+  EXPECT_TRUE(again.printed("TRA:NAME01=Second Station")) << again.last();
+  EXPECT_TRUE(a.quit());
+  EXPECT_TRUE(b.quit());
+  EXPECT_EQ(read_office(folder()).transmitters, 1) << "a second transmitter was left";
+}
+
 }  // namespace
 }  // namespace brenvik::testing
