@@ -64,26 +64,6 @@ inline std::vector<PageEntry> all_entries(TableFile& file) {
   return out;
 }
 
-// Problems of `file`'s clean cached pages against what their blocks hold on
-// the disk, read by a second opener: each must be the very page (level,
-// estimate, entries and children) its block decodes to. Empty when all agree.
-inline std::string cached_pages_against_disk(const TableFile& file, const std::string& path) {
-  std::string problems;
-  TableFile disk;
-  if (disk.open(path, open_mode::kReadOnly | open_mode::kDenyNone) != 0) return "cannot open a second handle";
-  disk.root_page();
-  for (const CachedPage* cached : file.cache().clean_pages()) {
-    const TablePage mine = cached->tree->to_table_page();
-    const TablePage theirs = disk.load_page(cached->number).to_table_page();
-    if (mine.level != theirs.level || mine.size_estimate != theirs.size_estimate || mine.entries != theirs.entries ||
-        mine.children != theirs.children) {
-      problems += "page " + std::to_string(cached->number) + " differs from its block; ";
-    }
-  }
-  (void)disk.close();
-  return problems;
-}
-
 // Lays out a root over leaves by hand: leaf i holds `leaves[i]` (leaf 0 also
 // the LowEntry, which the new root already holds). Answers the leaves' numbers.
 inline std::vector<PageNumber> build_two_levels(TableFile& file, const std::vector<std::vector<PageEntry>>& leaves) {

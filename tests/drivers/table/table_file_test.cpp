@@ -133,9 +133,7 @@ TEST_F(TableFileTest, ManyPagesOfSeveralClassesPassTheCheckerAcrossCommits) {
   build_two_levels(file, leaves);
   ASSERT_EQ(file.commit(), 0);
   EXPECT_FALSE(file.dirty());
-  EXPECT_EQ(file.cache().size(), file.cache().clean_count()) << "the committed pages stay, clean";
-  EXPECT_GT(file.cache().clean_count(), leaves.size());
-  EXPECT_EQ(testing_support::cached_pages_against_disk(file, path_), "");
+  EXPECT_EQ(file.cache().size(), 0u) << "pages written home leave the cache";
   EXPECT_EQ(check_problems(path_), "");
 
   std::set<int> classes;
@@ -172,8 +170,6 @@ TEST_F(TableFileTest, ManyPagesOfSeveralClassesPassTheCheckerAcrossCommits) {
   }
   ASSERT_EQ(file.commit(), 0);
   EXPECT_EQ(check_problems(path_), "");
-  EXPECT_EQ(testing_support::cached_pages_against_disk(file, path_), "") << "pages that moved are cached where they went";
-  EXPECT_EQ(all_entries(file), expected);
   ASSERT_EQ(file.close(), 0);
   expect_file_holds(expected);
 }

@@ -149,38 +149,6 @@ TEST_P(TwoOpeners, AChangeIsSeenAtOnceByAReaderWhoseCacheIsLarge) {
   }
 }
 
-// A writer keeps the pages it committed: each side's cache holds its own
-// commit (the leaf of one record, changed by both in turn) when the other
-// side commits over it, and the very next access of either sees the other's
-// change, never its own stale pages.
-// Commit rules (commit_phases.cpp): C9, C12.
-TEST_P(TwoOpeners, WritersWhoseCachesHoldTheirOwnCommitsSeeEachOther) {
-  constexpr std::uint32_t kRecords = 800;
-  ASSERT_EQ(a_->ask_number("change"), 0);
-  for (std::uint32_t r = 6; r <= kRecords; ++r) ASSERT_EQ(a_->ask(put(r)), "ok");
-  ASSERT_EQ(a_->ask_number("commit"), 0);
-  EXPECT_GT(a_->ask_number("cached"), 10) << "the committed pages stayed";
-  ASSERT_EQ(a_->ask_number("end"), 0);
-  for (std::uint32_t round = 1; round <= 4; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round));
-    Peer& writer = round % 2 == 1 ? *b_ : *a_;
-    Peer& other = round % 2 == 1 ? *a_ : *b_;
-    const std::uint32_t changed = 100;
-    const std::size_t size = kSize + round;
-    ASSERT_EQ(writer.ask_number("change"), 0);
-    ASSERT_EQ(writer.ask("put " + std::to_string(changed) + " " + std::to_string(size)), "ok");
-    ASSERT_EQ(writer.ask(put(kRecords + round)), "ok");
-    ASSERT_EQ(writer.ask_number("commit"), 0);
-    ASSERT_EQ(writer.ask_number("end"), 0);
-    EXPECT_GT(other.ask_number("cached"), 0) << "the other side's pages are still in its cache";
-    ASSERT_EQ(other.ask_number("read-begin"), 0);
-    EXPECT_EQ(other.ask_number("has " + std::to_string(changed) + " " + std::to_string(size)), 1);
-    EXPECT_EQ(other.ask_number("has " + std::to_string(changed) + " " + std::to_string(size - 1)), 0);
-    EXPECT_EQ(other.ask_number("count"), kRecords + round);
-    ASSERT_EQ(other.ask_number("end"), 0);
-  }
-}
-
 TEST_P(TwoOpeners, WritersTakeTurns) {
   ASSERT_EQ(a_->ask_number("change"), 0);
   ASSERT_EQ(a_->ask(put(6)), "ok");

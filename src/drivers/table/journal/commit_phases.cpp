@@ -37,10 +37,6 @@
 //      reader is inside an access while offset 0 changes. (commit_lock)
 //  C11 The file is cut back only when offset 0 names no journal and no other
 //      opener writes or reads; cutting never waits. (truncate)
-//  C12 The pages a commit wrote stay cached as clean pages once phase two has
-//      put them and offset 0 home: each is then exactly the image its block
-//      holds, and C9 guards it like a page read from the disk. A failed phase
-//      one or two keeps none of them. (keep_committed_pages)
 
 #include <algorithm>
 
@@ -153,8 +149,7 @@ int TableFile::commit_phase_one() {
         journal_end += image.size();
       } else {
         write_at(home, image);
-        page->written_home = true;  // phase two leaves it; its image is no longer needed
-        page->pending_image.reset();
+        cache_.remove(*page);  // written home: it is read again when needed
       }
       page = next;
     }
@@ -207,10 +202,9 @@ int TableFile::commit_phase_two() {
   state_.phase_one_done = false;
   int error = 0;
   try {
-    for (CachedPage* page = cache_.first_dirty(); page != nullptr; page = cache_.next_dirty(*page)) {
-      if (page->written_home) continue;
+    while (CachedPage* page = cache_.first_dirty()) {
       write_at(block_offset(static_cast<std::uint32_t>(page->number)), page->pending_image->bytes);
-      page->pending_image.reset();
+      cache_.remove(*page);
     }
     write_header_at(0, header_);
     error = physical_->sticky_error();
@@ -231,19 +225,8 @@ int TableFile::commit_phase_two() {
   last_phase_two_error_ = 0;
   header_ = *disk_header_;
   root_ = header_.root_block;
-  keep_committed_pages();
   (void)commit_lock(false);
   return 0;
-}
-
-// Keeps C12.
-void TableFile::keep_committed_pages() {
-  while (CachedPage* page = cache_.first_dirty()) {
-    page->pending_image.reset();
-    page->written_home = false;
-    cache_.mark_clean(*page, decoded_page_memory(*page->tree));
-  }
-  cache_.trim();
 }
 
 void TableFile::abandon_changes() {

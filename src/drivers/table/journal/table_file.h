@@ -244,7 +244,6 @@ class TableFile final : public PageStore {
   void move_page(PageNumber from, PageNumber to, const TableFileHeader& regions_before);
   void apply_moves(PageMoves& moves, const TableFileHeader& regions_before);
   void place_dirty_pages();
-  void keep_committed_pages();
   PageImage encode(const CachedPage& page) const;
   void prepare_image(CachedPage& page);
   void write_at(std::uint64_t offset, Bytes& bytes);

@@ -6,11 +6,7 @@
 namespace brenvik::table {
 
 std::size_t decoded_page_memory(const PageTree& tree) {
-  // An entry inserted since the page was read is a node of its own with bytes
-  // of its own: two allocations' worth of overhead more.
-  constexpr std::size_t kLooseNodeOverhead = 32;
-  return sizeof(CachedPage) + sizeof(PageTree) + tree.size_estimate() + tree.count() * sizeof(TreeEntry) +
-         tree.loose_node_count() * kLooseNodeOverhead;
+  return sizeof(CachedPage) + sizeof(PageTree) + tree.size_estimate() + tree.count() * sizeof(TreeEntry);
 }
 
 PageCache::~PageCache() { clear(); }
@@ -63,17 +59,6 @@ void PageCache::mark_dirty(CachedPage& page) {
   link_before(dirty_ring_, page);
   ++dirty_count_;
   page.dirty = true;
-}
-
-void PageCache::mark_clean(CachedPage& page, std::size_t bytes) noexcept {
-  if (!page.dirty) return;
-  unlink(page);
-  --dirty_count_;
-  page.dirty = false;
-  page.charge = bytes;
-  link_before(clean_ring_, page);
-  ++clean_count_;
-  clean_bytes_ += bytes;
 }
 
 std::unique_ptr<CachedPage> PageCache::take(CachedPage& page) {

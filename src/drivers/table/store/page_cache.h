@@ -40,9 +40,6 @@ struct CachedPage : PageRingLink {
   std::uint64_t use_count = 0;
   // The encoded image between the two passes of a commit.
   std::optional<PageImage> pending_image;
-  // Phase one wrote the image home already (a page past the old end of
-  // data); phase two leaves it.
-  bool written_home = false;
   // The memory the page takes, as its owner charged it (PageCache::charge).
   std::size_t charge = 0;
 };
@@ -68,9 +65,6 @@ class PageCache {
   void touch(CachedPage& page);
   // Moves the page to the tail of the dirty ring; nothing when already dirty.
   void mark_dirty(CachedPage& page);
-  // A dirty page whose image is now on the disk becomes clean, the most
-  // recently used, charged `bytes`; nothing when already clean.
-  void mark_clean(CachedPage& page, std::size_t bytes) noexcept;
   // Files the page (and its tree) under another number: a move, or a
   // temporary number that got its place. `to` must not be cached yet
   // (std::logic_error).

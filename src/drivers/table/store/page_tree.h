@@ -86,8 +86,6 @@ class PageTree {
   std::size_t count() const { return size(root_); }
   bool empty() const { return root_ == nullptr; }
   std::size_t size_estimate() const { return size_estimate_; }
-  // Entries allocated one by one (inserted since the page was read).
-  std::size_t loose_node_count() const { return loose_nodes_; }
   // What `entry` adds to this page's estimate.
   std::size_t entry_size(const PageEntry& entry) const;
 
