@@ -167,6 +167,7 @@ CachedPage& TableFile::cached(PageNumber number) {
 }
 
 CachedPage& TableFile::load_uncached(PageNumber number, int size_class) {
+  if (state_.unlocked_access) lock_for_disk_read();
   const auto block = static_cast<std::uint32_t>(number);
   const auto home = static_cast<std::uint32_t>(block_offset(block));
   const auto journal_copy = journal_map_.find(home);
@@ -380,6 +381,7 @@ void TableFile::write_header_at(std::uint64_t offset, const TableFileHeader& hea
 void TableFile::forget_header() {
   state_.have_header = false;
   state_.header_current = false;
+  state_.unlocked_access = false;
   header_ = TableFileHeader{};
   disk_header_.reset();
   root_ = 0;
