@@ -110,7 +110,7 @@ TEST_F(FilingReportsTest, TheInternalReportListsEachSummaryAndItsTotals) {
 
 TEST_F(FilingReportsTest, OnlyEveryFourthLineIsShadedWhenTheGreenBarIsOn) {
   for (const char* name : {"Cedar Co", "Dogwood Co", "Elm Co"}) {
-    const std::int32_t payer = add_payer(name, "", name, "1", 1234567890001, false, "Kim", 2505550100);
+    const std::int32_t payer = add_payer(name, "", name, "1", 1234567820001, false, "Kim", 2505550100);
     add_recipient(payer, {"Roe", "Al", "", "1 Elm St", "Victoria", "BC", "V8V 2B2", "CAN", 4, 123456782, "X1", 0,
                           {{"T4E_14_TOTALBENEFITSPAID", "10.00"}}});
     tag(payer, name);
