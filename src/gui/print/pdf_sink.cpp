@@ -45,6 +45,8 @@ PdfSink::~PdfSink() { abort_job(); }
 rr::SinkStatus PdfSink::begin_job(const rr::JobOptions& options) {
   if (file_) return rr::SinkStatus::failure("a print job is already open");
   pages_ = 0;
+  // What a killed job left beside its name goes first.
+  platform::remove_abandoned_files(QFileInfo(path_).absolutePath().toStdString());
   if (const std::error_code error = pending_.create(path_.toStdString()))
     return failure(QStringLiteral("The PDF file %1 cannot be written: %2").arg(path_, reason(error)));
   // Written through the descriptor the create returned: nothing put under

@@ -6,6 +6,8 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -234,6 +236,30 @@ TEST_F(PdfSinkTest, AFullDiskFailsTheJobWithTheReasonAndLeavesNothing) {
   ::setrlimit(RLIMIT_FSIZE, &old_limit);
   ::signal(SIGXFSZ, old_handler);
   if (mounted) ::umount(small.c_str());
+}
+
+// A job killed while it wrote leaves only its temporary file, never a PDF
+// under a name; the next job in the folder removes it.
+TEST_F(PdfSinkTest, WhatAKilledJobLeftGoesWithTheNextJob) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // What a job's begin leaves on the disk, and nothing more (no Qt in a
+    // forked child).
+    platform::PendingFile file;
+    if (file.create(dir.file("RptPayerStatus.pdf"))) ::_exit(1);
+    ::_exit(0);  // as kill -9: nothing is cleaned up
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  const std::vector<std::string> left = names_in(dir.path());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_TRUE(platform::is_pending_file_name(left[0])) << left[0];
+  rr::PageQueue queue = a_page_of_text();
+  PdfSink sink(pdf("RptPayerStatus.pdf"));
+  ASSERT_TRUE(rr::print_pages(queue, sink, rr::JobOptions{"RptPayerStatus", 1, false}).ok);
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"RptPayerStatus.pdf"});
 }
 
 TEST_F(PdfSinkTest, APdfIsItsOwnersAloneWhateverTheUmask) {
