@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+#include "support/temp_dir.h"
+
 #include "filing/work_files.h"
 #include "platform/file_port.h"
 #include "platform/pending_file.h"
@@ -134,6 +136,57 @@ TEST_F(FilingFiles, ASecondRunWhileOneIsInProgressIsToldSoAndTouchesNothing) {
   EXPECT_NE(refused.result.reason.find("Another filing run is in progress"), std::string::npos);
   EXPECT_TRUE(bytes_of(xml_path()) == good.xml);
   EXPECT_TRUE(bytes_of(interim_path()) == good.interim);
+}
+
+// Someone who can write the folders swaps each file the run is writing for a
+// link to a file of theirs, at each point the run reports its progress: the
+// link's target never receives a byte, and no return is put in place that
+// is not the whole one.
+TEST_F(FilingFiles, AFileSwappedForALinkWhileTheRunWritesNeverCarriesItsData) {
+  ASSERT_TRUE(run("1").result.ok());
+  const Files good = whole_files();
+  ScriptedProgress counting;
+  remove_outputs();
+  ASSERT_TRUE(run("1", &counting).result.ok());
+  const int calls = static_cast<int>(counting.calls.size());
+  brenvik::testing::TempDir theirs;
+  const std::string target = theirs.file("collected");
+  int swapped_runs = 0;
+  for (int at = 1; at <= calls; ++at) {
+    SCOPED_TRACE("swapped at call " + std::to_string(at));
+    remove_outputs();
+    std::ofstream(target, std::ios::trunc) << "theirs";
+    int swapped = 0;
+    SecondRunMidway progress([&] {
+      for (const std::string& folder : {work.path(), data.path()})
+        for (const auto& e : std::filesystem::directory_iterator(folder)) {
+          if (platform::is_pending_file_name(e.path().filename().string())) {
+            std::filesystem::remove(e.path());
+            std::filesystem::create_symlink(target, e.path());
+            ++swapped;
+          }
+        }
+      return FilingRunOutcome{};
+    }, at);
+    const FilingRunOutcome out = run("1", &progress);
+    EXPECT_EQ(bytes_of(target), "theirs") << "the link's target is untouched";
+    if (swapped > 0) {
+      ++swapped_runs;
+      EXPECT_FALSE(out.result.ok()) << "a run whose file was swapped is not reported as written";
+    }
+    for (const std::string& path : {xml_path(), interim_path(), summary_path()}) {
+      EXPECT_FALSE(std::filesystem::is_symlink(path)) << path;
+    }
+    if (exists(xml_path())) {
+      EXPECT_TRUE(bytes_of(xml_path()) == good.xml);
+    }
+    for (const std::string& folder : {work.path(), data.path()}) {
+      for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        if (platform::is_pending_file_name(e.path().filename().string())) std::filesystem::remove(e.path());
+      }
+    }
+  }
+  EXPECT_GT(swapped_runs, 0) << "some call falls while a file is being written";
 }
 
 TEST_F(FilingFiles, TheTemporaryFilesOfAKilledRunGoAtTheNextRun) {

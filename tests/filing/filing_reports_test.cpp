@@ -171,6 +171,22 @@ TEST_F(FilingReportsTest, TheTransmittalNamesTheReturnItsPlaceAndTheTransmitter)
     EXPECT_TRUE(has_line(lines, line)) << line;
 }
 
+// The reports of a run name that run's return, whatever name another run
+// accepted meanwhile left in G:XMLFILENAMESHORT.
+TEST_F(FilingReportsTest, BothReportsNameTheRunsOwnReturn) {
+  make_file();
+  dictionary::globals().xml_file_name_short.set("T4E-2015-ORG-002-99999999.xml");
+  const std::string own = "T4E-2015-ORG-001-48213377.xml";
+  EXPECT_EQ(print<InternalReport>([] { return InternalReport("T4E-2015-ORG-001-48213377.xml"); }), 1);
+  EXPECT_EQ(print<TransmittalReport>([] { return TransmittalReport("T4E-2015-ORG-001-48213377.xml"); }), 1);
+  const std::vector<rp::SharedPage> printed = pages();
+  ASSERT_EQ(printed.size(), 2u);
+  EXPECT_TRUE(has_line(lines_of(*printed[0]), own));
+  EXPECT_TRUE(has_line(lines_of(*printed[1]), "File name | " + own));
+  for (const rp::SharedPage& page : printed)
+    for (const std::string& line : lines_of(*page)) EXPECT_EQ(line.find("99999999"), std::string::npos) << line;
+}
+
 TEST_F(FilingReportsTest, AnEmptyWorkFilePrintsNoTransmittal) {
   make_file();
   std::ofstream(summary_path(), std::ios::binary | std::ios::trunc);  // no summary left
