@@ -1,7 +1,5 @@
 #include "platform/file_port.h"
 
-#include "platform/created_files.h"
-
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,6 +8,8 @@
 #include <atomic>
 #include <string_view>
 #include <utility>
+
+#include "platform/created_files.h"
 
 namespace brenvik::platform {
 namespace {
@@ -96,10 +96,11 @@ std::error_code FilePort::open(const std::string& path, FileAccess access, FileD
     return make_error(std::errc::operation_not_permitted);
   }
   // The umask may only take bits away: fchmod states the mode exactly. Others
-  // never keep access to a file the program writes.
-  const bool owned = st.st_uid == ::geteuid();
+  // never keep access to a regular file the program writes (a device such as
+  // /dev/null keeps its mode).
+  const bool tighten = access == FileAccess::kReadWrite && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
   const mode_t wanted = created ? static_cast<mode_t>(create_mode & 0777)
-                                : (access == FileAccess::kReadWrite && owned ? (st.st_mode & 07770) : st.st_mode & 07777);
+                                : (tighten ? (st.st_mode & 07770) : st.st_mode & 07777);
   if (wanted != (st.st_mode & 07777) && ::fchmod(fd, wanted) != 0) {
     const std::error_code error = last_error();
     ::close(fd);

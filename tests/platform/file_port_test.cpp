@@ -143,6 +143,15 @@ TEST_F(FilePortTest, ACreatedFileGetsExactlyItsModeWhateverTheUmask) {
                            kSharedTableMode));
   ASSERT_EQ(::stat(old_file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0660u);
+  // Only regular files: a device or fifo opened for writing (as /dev/null
+  // may be, by root) keeps its mode.
+  const std::string fifo = tmp_.file("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(::chmod(fifo.c_str(), 0666), 0);
+  FilePort pipe_end;
+  ASSERT_FALSE(pipe_end.open(fifo, FileAccess::kReadWrite, FileDisposition::kOpenExisting));
+  ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0666u);
 }
 
 // A link planted in the folder under a file's name must never carry the
