@@ -4,7 +4,6 @@
 // key code 123, F12) shows the page of the control that has the focus, else
 // the window's page, else the help's table of contents.
 
-#include <atomic>
 #include <string>
 
 #include "runtime/help_request.h"
@@ -14,12 +13,7 @@ namespace brenvik::framework {
 
 inline constexpr int kHelpKey = 123;
 
-// The language the help viewer is asked for (the interface's; set by the
-// program at start and by its language switch).
-void SetHelpInFrench(bool french);
-bool HelpInFrench();
-
-// Shows `page` of `file`; an empty page shows the table of contents.
+// Shows `page` of `file` in the interface's language; an empty page shows the table of contents.
 void ShowHelpPage(runtime::WindowSystem& system, const std::string& file, const std::string& page);
 // The contents, index or search of `file`.
 void ShowHelp(runtime::WindowSystem& system, const std::string& file, runtime::HelpKind kind);

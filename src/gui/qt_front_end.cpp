@@ -20,6 +20,7 @@
 #include "gui/message_box_view.h"
 #include "gui/print/qt_print_front_end.h"
 #include "gui/text_codec.h"
+#include "gui/window_clicks.h"
 #include "gui/window_view.h"
 #include "platform/system_dirs.h"
 #include "runtime/window_event.h"
@@ -211,6 +212,7 @@ void QtFrontEnd::opened(int window) {
     shown->shell = dialog;
   }
   shown->view = std::make_unique<WindowView>(system_, window, *shown->content);
+  new WindowClicks(system_, window, *shown->content);  // owned by the widget
   shown->view->apply(s);
   shown->shell->setWindowTitle(to_qt(s.title));
   shown->content->setMinimumSize(shown->view->content_size());

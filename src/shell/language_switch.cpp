@@ -5,6 +5,7 @@
 #include "dictionary/program_globals.h"
 #include "framework/error_reporter.h"
 #include "framework/help_link.h"
+#include "framework/interface_language.h"
 #include "platform/program_dir.h"
 #include "runtime/locale_texts.h"
 #include "runtime/settings_file.h"
@@ -116,7 +117,7 @@ void SwitchLanguage(runtime::Frame& frame, ProcedureThreads& threads, const Main
   const bool to_french = g.language.load() != 1;
   g.language = to_french ? 1 : 0;
   g.lookup_file_name.set(to_french ? "French.BQT" : "English.BQT");
-  framework::SetHelpInFrench(to_french);
+  framework::SetInterfaceInFrench(to_french);
   // A missing locale file keeps the texts in force.
   runtime::load_locale_file(platform::program_dir() + (to_french ? "French.Env" : "English.Env"));
   runtime::put_ini("Global", "Language", to_french ? "1" : "0", kNorveIni);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/help_link.h"
+#include "framework/interface_language.h"
 #include "framework/request_bytes.h"
 #include "platform/program_dir.h"
 #include "runtime/locale_texts.h"
@@ -119,7 +120,7 @@ void MainFrame::ApplyStartTexts() {
   frame.set_menu_text(menu_item::kAbout,
                       g.reseller_brand.load() != 0 ? "About &Quil ..." : "&About Norve ...");
   g.lookup_file_name.set("English.BQT");
-  framework::SetHelpInFrench(false);
+  framework::SetInterfaceInFrench(false);
   // A missing or damaged locale file leaves the built-in English texts,
   // which are what English.Env holds.
   runtime::load_locale_file(platform::program_dir() + "English.Env");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/help_link.h"
+#include "framework/interface_language.h"
 #include "framework/procedure_names.h"
 #include "runtime/key_codes.h"
 #include "framework/request_bytes.h"
@@ -294,7 +295,7 @@ TEST(WindowHelp, F1AndTheHelpKeyShowTheFocusedFieldsPageElseTheWindowsElseTheCon
     SCOPED_TRACE(std::string(c.window_page) + " " + std::to_string(c.focus));
     runtime::WindowSystem system;
     auto ui = ScriptedFrontEnd::attach_to(system);
-    SetHelpInFrench(true);
+    SetInterfaceInFrench(true);
     {
       fakes::ProcedureThreads threads(system);
       const int thread = threads.start([&] { HelpForm(system, c.window_page).Run(); });
@@ -304,7 +305,7 @@ TEST(WindowHelp, F1AndTheHelpKeyShowTheFocusedFieldsPageElseTheWindowsElseTheCon
       EXPECT_TRUE(system.user_key(window, c.key));
       ui->wait_idle(thread);
     }
-    SetHelpInFrench(false);
+    SetInterfaceInFrench(false);
     const std::vector<runtime::HelpRequest> asked = ui->help_requests();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].kind, c.kind);
