@@ -24,12 +24,26 @@ std::string lowered(std::string text) {
   return text;
 }
 
+// The character references a page's text may hold, as the viewer shows them.
+std::string decoded(std::string text) {
+  static const std::pair<const char*, const char*> kReferences[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#x27;", "'"}, {"&#39;", "'"}, {"&nbsp;", " "},
+      {"&amp;", "&"}};  // last, so that "&amp;lt;" stays "&lt;"
+  for (const auto& [reference, character] : kReferences) {
+    const std::string from = reference;
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + 1)) {
+      text.replace(at, from.size(), character);
+    }
+  }
+  return text;
+}
+
 std::string title_of(const std::string& html) {
   const std::string lower = lowered(html);
   const std::size_t open = lower.find("<title>");
   const std::size_t close = lower.find("</title>");
   if (open == std::string::npos || close == std::string::npos || close < open) return {};
-  return html.substr(open + 7, close - open - 7);
+  return decoded(html.substr(open + 7, close - open - 7));
 }
 
 // The page's text: markup dropped, entities left as words.
@@ -45,7 +59,7 @@ std::string words_of(const std::string& html) {
       text += c;
     }
   }
-  return lowered(text);
+  return lowered(decoded(text));
 }
 
 }  // namespace

@@ -109,7 +109,11 @@ class About final : public framework::WindowController {
     runtime::Control email = at(make_control(ac::kEmail, ControlKind::label, brand_.email), label_x + 40, 68, 80, 10);
     email.foreground = kBlack;
     c.push_back(email);
-    runtime::Control web = at(make_control(ac::kWebsite, ControlKind::label, brand_.website), label_x + 40, 78, 80, 10);
+    // The address without its scheme, so that it fits beside its label.
+    std::string shown = brand_.website;
+    if (shown.rfind("https://", 0) == 0) shown.erase(0, 8);
+    if (!shown.empty() && shown.back() == '/') shown.pop_back();
+    runtime::Control web = at(make_control(ac::kWebsite, ControlKind::label, shown), label_x + 40, 78, 80, 10);
     web.foreground = kBlack;
     c.push_back(web);
     c.push_back(at(make_control(ac::kWebsiteLabel, ControlKind::label, french_ ? "Site Web" : "Website"), label_x, 78, 40, 10));

@@ -45,6 +45,19 @@ TEST(HelpBook, SearchFindsThePagesThatHoldEveryWord) {
   EXPECT_EQ(names(french.Search("bande verte")), std::vector<std::string>{"Preferences.htm"});
 }
 
+TEST(HelpBook, TitlesAndWordsReadTheirCharacterReferences) {
+  const HelpBook english = HelpBook::Load(BRENVIK_DATA_DIR, false);
+  const std::optional<std::string> path = english.PagePath("Import_Old_Data.htm");
+  ASSERT_TRUE(path.has_value());
+  for (const HelpPage* page : english.Index()) {
+    EXPECT_EQ(page->title.find("&#"), std::string::npos) << page->name;
+    if (page->name == "Import_Old_Data.htm") {
+      EXPECT_EQ(page->title, "Transfer prior year's data");
+    }
+  }
+  EXPECT_EQ(names(english.Search("again >")), std::vector<std::string>{"Datapath.htm"});
+}
+
 TEST(HelpBook, AMissingFolderGivesAnEmptyBook) {
   const HelpBook book = HelpBook::Load("/nonexistent/", false);
   EXPECT_TRUE(book.Index().empty());

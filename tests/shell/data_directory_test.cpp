@@ -191,6 +191,14 @@ TEST_F(DataPathScript, CancelAfterAChangeAsksAndNoTakesTheChange) {
   EXPECT_EQ(stored(), target);
 }
 
+TEST_F(DataPathScript, TheEnglishConfusionQuestionDefaultsToNoAndSoTakesTheChange) {
+  touch(target + "T4EP150.BQT");
+  // Not answered: the box takes its default button.
+  const std::string out = run("menu File/Datapath\nfolder " + target + "\npress Select\npress Cancel\nstatus\n");
+  EXPECT_NE(out.find("message \"Datapath confusion\""), std::string::npos) << out;
+  EXPECT_EQ(stored(), target);
+}
+
 TEST_F(DataPathScript, AnUnchangedCancelAsksNothing) {
   const std::string out = run("menu File/Datapath\npress Cancel\nwindow\n");
   EXPECT_EQ(out.find("message"), std::string::npos) << out;
