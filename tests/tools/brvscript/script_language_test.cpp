@@ -162,8 +162,8 @@ TEST(ScriptEngineTest, HelpNamesEveryCommand) {
   for (const char* command : {"menu PATH", "toolbar N", "window", "rows", "row N", "tab TEXT", "set FIELD TEXT",
                               "show FIELD", "check FIELD on|off", "choose FIELD ITEM", "key NAME",
                               "press BUTTON", "answer BUTTON", "folder PATH", "file PATH", "preview print|close",
-                              "printer NAME", "status", "wait",
-                              "quit", "message \"<title>\" \"<text>\"", "zone N=<text>", "error: <why>"}) {
+                              "printer NAME", "status", "language", "wait",
+                              "quit", "help \"<page>\"", "message \"<title>\" \"<text>\"", "zone N=<text>", "error: <why>"}) {
     EXPECT_NE(help.find(command), std::string::npos) << command;
   }
 }
