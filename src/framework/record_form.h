@@ -66,9 +66,15 @@ class RecordForm : public WindowController {
   virtual bool Completed() { return true; }
   // After the window opened and showed its fields (texts of the language...).
   virtual void Opened() {}
+  // Marks the control red and puts the focus on it, its tab selected first.
   void MarkFailed(int control);
+  // Selects every tab the control lies on.
+  void ShowControl(int control);
+  // How messages name a control's field: its prompt (the label before it,
+  // without "&" and ":"), else its use variable.
+  std::string FieldName(int control) const;
   // A control's text that its variable cannot take: by default a box names
-  // the variable; a form that says more (the field's range) says it here.
+  // the field by its prompt; a form that says more (the field's range) says it here.
   virtual void Refused(int control, UpdateRefusal refusal);
   FileAccess& file() const { return file_; }
   FileRelations& relations() const { return relations_; }
