@@ -12,29 +12,55 @@
 #include <vector>
 
 #include "program_session.h"
-#include "records/employee_script.h"
+#include "shell/dictionary_hooks.h"
+#include "support/program_script.h"
 
 namespace brenvik::gui::testing {
 namespace {
 
+// An office to work on: an operator chosen, the transmitter, a payer and
+// a recipient, entered through the windows (English buttons).
+const char* kOffice =
+    "menu Browse/Operators\n"
+    "press Insert\nset USR:USERNAME LEE\nset USR:CONTACTGIVENNAME Lee\nset USR:CONTACTSURNAME Wong\n"
+    "set USR:CONTACTPHONE 6045550199\npress OK\npress Select\n"
+    "menu Internet/Transmitter\n"
+    "set TRA:NAME01 Brenvik Payroll Services\nset TRA:ADDR01 200 Granville St\nset TRA:CITY Vancouver\n"
+    "set TRA:POSTCODE V6C 1S4\nset TRA:TECHNAME Dana Smith\nset TRA:TECHPHONE 6045550123\n"
+    "set TRA:TECHEMAIL dana@brenvik.example\ntab Filing data\nset TRA:FEDMMNUMBER 123456\npress OK\n"
+    "menu Browse/Payers\n"
+    "press Insert\nset PYR:USER_ID ACME\nset PYR:SLIPNAME_01 Acme Widgets & Sons\nset PYR:SLIPADDR_01 1 Main St\n"
+    "set PYR:SLIPCITY Vancouver\nset PYR:SLIPPCODE V6B 1A1\ntab Misc\nset PYR:BUSNUMPD7A 1234567820001\n"
+    "set PYR:CONTACTNAME Pat Lee\nset PYR:CONTACTPHONE 6045550100\npress OK\n"
+    "press Close\n"
+    "menu Browse/T4E Employees\n"
+    "press Insert\nset EMP:SIN_1 123456782\nset EMP:SURNAME_1 Smith\nset EMP:GIVEN_1 Anna\nset EMP:ADDR_01 5 Oak St\n"
+    "set EMP:CITY Victoria\nset EMP:PCODE V8V 2B2\ntab T4E\nset EMP:T4E_15_REGULARBENEFITS 1000\n"
+    "set EMP:T4E_22_INCOMETAX 150\npress OK\npress Close\n";
+
 // The roads to every window: each opens its windows from the frame (the
-// toolbar's ninth button inserts a record in the browse that is active).
+// toolbar's ninth button inserts a record in the browse that is active, the
+// tenth changes the highlighted one; Alt+Down on a lookup entry opens its
+// browse). A line that cannot be done in a language is passed over.
 const std::vector<std::vector<std::string>>& roads() {
   static const std::vector<std::vector<std::string>> all = {
+      {"menu Browse/Payers", "toolbar 10", "key Alt+Down"},
       {"menu Browse/Payers", "toolbar 9"},
-      {"menu Browse/T4E Employees", "toolbar 9"},
+      {"menu Browse/T4E Employees", "press T4E", "press Totaux"},
+      {"menu Browse/T4E Employees", "toolbar 10", "tab T4E", "set L:PROV", "key Alt+Down"},
       {"menu Browse/Operators", "toolbar 9"},
       {"menu Internet/Transmitter"},
-      {"menu Internet/Make RevCan T4E file"},
+      {"menu Internet/Make RevCan T4E file", "press Click here", "set ?L:SUBMISSIONNUM 7", "press OK"},
       {"menu Forms/T4E/Slips - Select Payers"},
       {"menu Forms/T4E/Slips - Select Individuals"},
       {"menu Forms/Mailing Labels/Payer Address"},
       {"menu Forms/Mailing Labels/Recipients - Select Payers"},
+      {"menu Forms/Mailing Labels/Recipients - Select Individuals"},
       {"menu Reports/Reconciliations/Ordered by Name"},
       {"menu Reports/Payer Status/T4E - Ordered by Name"},
       {"menu Reports/Employee List/Ordered by Name"},
+      {"menu File/Datapath"},
       {"menu File/Copy Payer Data"},
-      {"menu File/Import 2007 Data"},
       {"menu File/Import Wick Gate Data"},
       {"menu File/Preferences"},
       {"menu Internet/Internet Gateway"},
@@ -52,8 +78,10 @@ void close_all(ProgramSession& session) {
   }
 }
 
-class EveryWindow : public records::testing::EmployeeScript {
+class EveryWindow : public brenvik::testing::ProgramScript {
  protected:
+  EveryWindow() { shell::RegisterProgramDrivers(); }
+
   // Draws each window the roads open, every tab of it; answers the faults
   // and the titles of the windows drawn.
   std::vector<std::string> check_every_window(bool french, std::set<std::string>& titles) {
@@ -61,6 +89,12 @@ class EveryWindow : public records::testing::EmployeeScript {
     std::ostringstream out;
     ProgramSession session(out);
     EXPECT_TRUE(session.started());
+    if (!office_entered_) {
+      std::istringstream office(kOffice);
+      for (std::string line; std::getline(office, line);) EXPECT_TRUE(session.run(line)) << line << "\n" << out.str();
+      close_all(session);
+      office_entered_ = true;
+    }
     dictionary::globals().language = french ? 1 : 0;
     for (const std::vector<std::string>& road : roads()) {
       std::set<int> drawn;
@@ -87,6 +121,8 @@ class EveryWindow : public records::testing::EmployeeScript {
     }
     return faults;
   }
+
+  bool office_entered_ = false;  // the data folder holds the office
 };
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -101,11 +137,16 @@ TEST_F(EveryWindow, EveryTextFitsItsControlAndEveryControlItsParentInEnglishAndF
     const std::vector<std::string> faults = check_every_window(french, titles);
     EXPECT_TRUE(faults.empty()) << (french ? "French" : "English") << ":\n" << joined(faults);
     // The roads reached the windows they are for.
-    for (const char* title : {"Adding a Payer", "Adding an Employee", "Internet Guides"}) {
+    const std::vector<std::string> expected =
+        french ? std::vector<std::string>{"Parcourir les Payeurs", "Parcourir les op\xE9rateurs",
+                                          "Nom du fichier de supports internet", "Transf\xE9rer donn\xE9" "es"}
+               : std::vector<std::string>{"Browse the Payers", "Adding a Payer", "Browse the Employee File",
+                                          "Browse the Operators", "Internet File Name"};
+    for (const std::string& title : expected) {
       EXPECT_TRUE(titles.contains(title)) << title << " not drawn; drawn:\n"
                                           << joined(std::vector<std::string>(titles.begin(), titles.end()));
     }
-    EXPECT_GE(titles.size(), 6u) << joined(std::vector<std::string>(titles.begin(), titles.end()));
+    EXPECT_GE(titles.size(), 15u) << joined(std::vector<std::string>(titles.begin(), titles.end()));
   }
 }
 
