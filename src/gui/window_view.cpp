@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -95,6 +96,12 @@ class WindowView::KeyFilter final : public QObject {
     if (event->type() == QEvent::ContextMenu) {
       // A right click that the program alerted is its own (a popup menu).
       return view_.take_key(watched, key::kMouseRight);
+    }
+    if (event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      if (auto* area = qobject_cast<QAbstractItemView*>(watched->parent()); area != nullptr && area->viewport() == watched) {
+        view_.list_pressed(*area, static_cast<QMouseEvent*>(event)->position().toPoint());
+      }
     }
     if (event->type() == QEvent::FocusIn) {
       if (auto* w = qobject_cast<QLineEdit*>(watched)) view_.begin_edit(view_.control_of(w));
@@ -220,6 +227,18 @@ void WindowView::commit_entry(int number) {
     }
   }
   if (!edit->hasFocus()) end_edit(number);
+}
+
+void WindowView::list_pressed(QAbstractItemView& list, const QPoint& at) {
+  if (applying_) return;
+  const int number = control_of(&list);
+  auto it = controls_.find(number);
+  if (it == controls_.end() || it->second.shown.alert_keys.count(key::kMouseLeft) == 0) return;
+  const QModelIndex index = list.indexAt(at);
+  if (!index.isValid()) return;
+  // The model hears of the click with its row and column; Qt then moves
+  // its highlight to the same row as it always does.
+  if (it->second.shown.kind == ControlKind::list) system_.user_list_click(window_, number, index.row() + 1, index.column() + 1);
 }
 
 void WindowView::begin_edit(int number) {

@@ -21,6 +21,7 @@
 
 #include <QWidget>
 #include <QFont>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <map>
@@ -28,6 +29,7 @@
 #include <set>
 #include <vector>
 
+class QAbstractItemView;
 class QFrame;
 class QScrollBar;
 
@@ -104,6 +106,8 @@ class WindowView {
   void set_label_text(Bound& bound, const runtime::Control& control);
   void commit_entry(int control);
   void begin_edit(int control);
+  // A left press on a row of a list that alerts the left button.
+  void list_pressed(QAbstractItemView& list, const QPoint& at);
   void end_edit(int control);
   void refuse_letters(int control, const QString& refused);
   // The text of the prompt before a control (without "&" and ":").

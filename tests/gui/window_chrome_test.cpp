@@ -11,12 +11,14 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScrollBar>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "gui/control_fit.h"
 #include "gui/frame_view.h"
 #include "gui/window_view.h"
 #include "gui_fixture.h"
+#include "runtime/key_codes.h"
 
 namespace brenvik::gui::testing {
 namespace {
@@ -83,6 +85,34 @@ TEST_F(WindowChrome, APagedListsScrollBarStandsInsideItsFrame) {
   EXPECT_TRUE(frame_widget->contentsRect().contains(bar->geometry()));
   EXPECT_TRUE(frame_widget->contentsRect().contains(tree->geometry()));
   EXPECT_FALSE(tree->geometry().intersects(bar->geometry()));
+}
+
+TEST_F(WindowChrome, ALeftClickOnAListThatAlertsItTellsTheRowAndColumn) {
+  ModelThread frame(system, window_spec("T4E - 2015", runtime::WindowKind::frame));
+  runtime::WindowSpec spec = window_spec("Tags", runtime::WindowKind::child);
+  Control list = at(runtime::make_control(1, ControlKind::list), {4, 4, 200, 60});
+  list.columns = {{"", 12, "@s1"}, {"Name", 0, "@s20"}};
+  list.items = {"X\tAlpha", "\tBeta"};
+  list.selection = 1;
+  list.alert_keys = {runtime::key::kMouseLeft};
+  spec.controls.push_back(list);
+  ModelThread tags(system, spec);
+  ASSERT_TRUE(pump_until([&] { return front_end->control_widget(tags.window(), 1) != nullptr; }));
+  front_end->window_widget(tags.window())->show();
+  auto* tree = qobject_cast<QTreeWidget*>(front_end->control_widget(tags.window(), 1));
+  ASSERT_NE(tree, nullptr);
+  const QRect mark = tree->visualRect(tree->model()->index(1, 0));
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, mark.center());
+  // The row first, then the click, with the column it fell in.
+  ASSERT_TRUE(tags.wait_for(runtime::Event{runtime::window_event::kNewSelection, 1, runtime::key::kMouseLeft}));
+  ASSERT_TRUE(tags.wait_for(runtime::Event{runtime::window_event::kAlertKey, 1, runtime::key::kMouseLeft}));
+  EXPECT_EQ(tags.model()->control(1).selection, 2);
+  EXPECT_EQ(tags.model()->control(1).clicked_column, 1);
+  const QRect name = tree->visualRect(tree->model()->index(0, 1));
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, name.center());
+  ASSERT_TRUE(tags.wait_for(runtime::Event{runtime::window_event::kAlertKey, 1, runtime::key::kMouseLeft}));
+  EXPECT_EQ(tags.model()->control(1).selection, 1);
+  EXPECT_EQ(tags.model()->control(1).clicked_column, 2);
 }
 
 TEST_F(WindowChrome, TheEditMenuShowsItsStandardKeys) {
