@@ -70,6 +70,18 @@ const std::vector<std::vector<std::string>>& roads() {
   return all;
 }
 
+// With BRENVIK_WINDOW_PICTURES naming a folder, each window drawn is also
+// saved there as a PNG, for a person to look at.
+void save_picture(DrawnWindow& shown, const std::string& name, bool french) {
+  const QString folder = qEnvironmentVariable("BRENVIK_WINDOW_PICTURES");
+  if (folder.isEmpty()) return;
+  QString file = QString::fromLatin1(name.c_str());
+  for (QChar& c : file)
+    if (!c.isLetterOrNumber()) c = u'_';
+  shown.content().grab().save(folder + u'/' + (french ? QStringLiteral("fr_") : QStringLiteral("en_")) + file +
+                              QStringLiteral(".png"));
+}
+
 void close_all(ProgramSession& session) {
   for (int tries = 0; tries < 40 && !session.windows().empty(); ++tries) {
     session.system().post_user_event(session.windows().back(),
@@ -111,6 +123,7 @@ class EveryWindow : public brenvik::testing::ProgramScript {
           titles.insert(s.title);
           for (const auto& [tab, variant] : every_tab(s)) {
             DrawnWindow shown(session.system(), window, variant);
+            save_picture(shown, s.title + (tab.empty() ? "" : " " + tab), french);
             for (const std::string& fault : shown.view().layout_faults()) {
               faults.push_back("window \"" + s.title + "\"" + (tab.empty() ? "" : " " + tab) + ": " + fault);
             }
