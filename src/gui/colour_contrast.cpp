@@ -30,7 +30,7 @@ QColor legible_on(const QColor& text, const QColor& background) {
     const QColor mixed = QColor::fromRgbF(static_cast<float>(text.redF() + (goal.redF() - text.redF()) * t),
                                           static_cast<float>(text.greenF() + (goal.greenF() - text.greenF()) * t),
                                           static_cast<float>(text.blueF() + (goal.blueF() - text.blueF()) * t));
-    if (contrast_ratio(mixed, background) >= kLegibleContrast) return mixed;
+    if (contrast_ratio(mixed, background) >= kMendedContrast) return mixed;
   }
   return goal;
 }

@@ -10,10 +10,13 @@
 namespace brenvik::gui {
 
 inline constexpr double kLegibleContrast = 4.5;
+// A colour that has to be changed is taken well past the limit: a small
+// font's smoothed edges read lighter than its colour.
+inline constexpr double kMendedContrast = 7.0;
 
 double contrast_ratio(const QColor& a, const QColor& b);
-// `text` darkened (on a light background) or lightened (on a dark one)
-// until it reads on `background`; unchanged when it already does.
+// `text` unchanged when it reads on `background`, else darkened (on a light
+// background) or lightened (on a dark one) until it has kMendedContrast.
 QColor legible_on(const QColor& text, const QColor& background);
 // Every text role of every colour group made legible on its background.
 void make_legible(QPalette& palette);

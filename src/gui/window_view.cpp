@@ -728,7 +728,14 @@ void WindowView::apply_control(Bound& b, const Control& c, bool all, bool visibl
         palette.setColor(role, colour(*c.background));
       }
     }
-    // A read-only or disabled field keeps a text that reads on its colour.
+    // A field the program coloured shows a value to be read, even while
+    // it cannot be changed: its text stays the text colour, not the pale
+    // one of a disabled control. Every text keeps reading on its colour.
+    if (c.background) {
+      for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+        palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
+      }
+    }
     make_legible(palette);
     w->setAutoFillBackground(c.background.has_value());
     w->setPalette(palette);

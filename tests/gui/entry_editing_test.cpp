@@ -177,6 +177,9 @@ TEST_F(EntryEditing, ReadOnlyAndDisabledTextsReadOnTheirColours) {
     EXPECT_GE(contrast_ratio(p.color(group, QPalette::Text), p.color(group, QPalette::Base)), kLegibleContrast)
         << "colour group " << group;
   }
+  // A coloured field is there to be read: its text is not the pale disabled one.
+  EXPECT_EQ(derived->palette().color(QPalette::Disabled, QPalette::Text),
+            derived->palette().color(QPalette::Active, QPalette::Text));
   // Qt's own grey on cyan reads at less than 2:1.
   EXPECT_LT(contrast_ratio(QColor(190, 190, 190), QColor(0x80, 0xFF, 0xFF)), kLegibleContrast);
   EXPECT_GE(contrast_ratio(legible_on(QColor(190, 190, 190), QColor(0x80, 0xFF, 0xFF)), QColor(0x80, 0xFF, 0xFF)),
