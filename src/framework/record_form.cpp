@@ -7,6 +7,7 @@
 #include "framework/screen_text.h"
 #include "runtime/key_codes.h"
 #include "runtime/message_box.h"
+#include "runtime/picture.h"
 #include "runtime/thread_context.h"
 #include "runtime/window_event.h"
 
@@ -71,6 +72,7 @@ HandlerResult RecordForm::SetUp() {
   OpenWindow(FormWindow());
   window().set_title(Title(request()));
   for (const Bound& b : fields_) window().alert_control(b.control, kHistoryKey);
+  HoldEntriesToTheirFields();
   if (request() == kViewRecord) {
     for (const Bound& b : fields_) window().set_read_only(b.control, true);
   }
@@ -90,6 +92,22 @@ void RecordForm::Display(int control) {
   Bound* b = find(control);
   if (b == nullptr || !HasWindow()) return;
   window().set_text(control, format_for_screen(*b->field, control_picture(window(), control)));
+}
+
+void RecordForm::HoldEntriesToTheirFields() {
+  // Typing and pasting stop where the field ends, even where the picture is wider.
+  for (const Bound& b : fields_) {
+    const std::size_t length = b.field->TextLength();
+    if (length == 0 || !window().has_control(b.control)) continue;
+    window().change_control(b.control, [&](runtime::Control& c) {
+      if (c.kind != runtime::ControlKind::entry) return;
+      const std::optional<runtime::Picture> p = c.picture.empty() ? std::nullopt : runtime::Picture::parse(c.picture);
+      if (p && p->kind() != runtime::Picture::Kind::text) return;
+      const int limit = static_cast<int>(length);
+      const int asked = c.max_length > 0 ? c.max_length : p ? p->width() : limit;
+      c.max_length = std::min(asked, limit);
+    });
+  }
 }
 
 void RecordForm::MarkFailed(int control) {

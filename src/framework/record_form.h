@@ -90,6 +90,8 @@ class RecordForm : public WindowController {
   HandlerResult CancelForm();
   void Recall(int control);
   void Unmark(int control);
+  // Each text entry's maximum length: its field's, when the picture is wider.
+  void HoldEntriesToTheirFields();
 
   FileAccess& file_;
   FileRelations& relations_;
