@@ -44,10 +44,10 @@ const char* kOffice =
 // browse). A line that cannot be done in a language is passed over.
 const std::vector<std::vector<std::string>>& roads() {
   static const std::vector<std::vector<std::string>> all = {
-      {"menu Browse/Payers", "toolbar 10", "key Alt+Down"},
+      {"menu Browse/Payers", "toolbar 10", "set L:SLIPPROV BC", "key Alt+Down"},
       {"menu Browse/Payers", "toolbar 9"},
-      {"menu Browse/T4E Employees", "press T4E", "press Totaux"},
-      {"menu Browse/T4E Employees", "toolbar 10", "tab T4E", "set L:PROV", "key Alt+Down"},
+      {"menu Browse/T4E Employees", "press T4E", "wait", "press Totaux", "wait"},
+      {"menu Browse/T4E Employees", "toolbar 10", "set L:PROV BC", "key Alt+Down"},
       {"menu Browse/Operators", "toolbar 9"},
       {"menu Internet/Transmitter"},
       {"menu Internet/Make RevCan T4E file", "press Click here", "set ?L:SUBMISSIONNUM 7", "press OK"},
@@ -159,7 +159,7 @@ TEST_F(EveryWindow, EveryTextFitsItsControlAndEveryControlItsParentInEnglishAndF
       EXPECT_TRUE(titles.contains(title)) << title << " not drawn; drawn:\n"
                                           << joined(std::vector<std::string>(titles.begin(), titles.end()));
     }
-    EXPECT_GE(titles.size(), 15u) << joined(std::vector<std::string>(titles.begin(), titles.end()));
+    EXPECT_GE(titles.size(), 20u) << joined(std::vector<std::string>(titles.begin(), titles.end()));
   }
 }
 
