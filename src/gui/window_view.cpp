@@ -300,6 +300,12 @@ void WindowView::commit_text(int number) {
   if (it == controls_.end()) return;
   auto* edit = qobject_cast<QPlainTextEdit*>(it->second.widget);
   if (edit == nullptr) return;
+  if (const QString refused = letters_without_code(edit->toPlainText()); !refused.isEmpty()) {
+    // Nothing of it is stored: the text shows what the program holds again.
+    show_letter_refusal(edit, refused, prompt_of(number));
+    resync();
+    return;
+  }
   std::string typed = from_qt(edit->toPlainText());
   const int limit = it->second.shown.max_length;
   if (limit > 0 && static_cast<int>(typed.size()) > limit) typed.resize(static_cast<std::size_t>(limit));

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include "gui/colour_contrast.h"
@@ -39,6 +40,9 @@ runtime::WindowSpec entries_spec() {
   spec.controls.push_back(entry(3, "@n12.2", "   12,345.60", 20));
   spec.controls.push_back(entry(4, "@P(###) ###-####PB", "(604) 555-1234", 36));
   spec.controls.push_back(entry(5, "@s30", "", 52));
+  Control memo = runtime::make_control(6, ControlKind::text, "kept");
+  memo.position = {50, 68, 80, 30};
+  spec.controls.push_back(memo);
   return spec;
 }
 
@@ -138,6 +142,14 @@ TEST_F(EntryEditing, ALetterWithoutAWindows1252FormIsRefusedWithAMessageThatShow
   QTest::keyClick(name, Qt::Key_Tab);
   ASSERT_TRUE(form.wait_for(Event{ev::kAccepted, 5, 0}));
   EXPECT_EQ(model_text(form, 5), "ukasz");  // never "?ukasz"
+  // A text of several lines is refused when it is left, and shows what it held.
+  auto* memo = qobject_cast<QPlainTextEdit*>(front_end->control_widget(form.window(), 6));
+  ASSERT_NE(memo, nullptr);
+  focus(memo);
+  memo->insertPlainText(QString::fromUtf8(" Łódź"));
+  focus(name);
+  ASSERT_TRUE(pump_until([&] { return memo->toPlainText() == QStringLiteral("kept"); })) << memo->toPlainText().toStdString();
+  EXPECT_EQ(model_text(form, 6), "kept");
   // Letters of Windows-1252 are the files' own.
   EXPECT_TRUE(letters_without_code(QString::fromUtf8("Françoise Côté €")).isEmpty());
   EXPECT_EQ(letters_without_code(QString::fromUtf8("Łódź Łuk")), QString::fromUtf8("Łź"));
