@@ -41,7 +41,8 @@ const char* kOffice =
 // The roads to every window: each opens its windows from the frame (the
 // toolbar's ninth button inserts a record in the browse that is active, the
 // tenth changes the highlighted one; Alt+Down on a lookup entry opens its
-// browse). A line that cannot be done in a language is passed over.
+// browse; Continue leaves a tag list for the window after it). A line that
+// cannot be done in a language is passed over.
 const std::vector<std::vector<std::string>>& roads() {
   static const std::vector<std::vector<std::string>> all = {
       {"menu Browse/Payers", "toolbar 10", "set L:SLIPPROV BC", "key Alt+Down"},
@@ -51,12 +52,12 @@ const std::vector<std::vector<std::string>>& roads() {
       {"menu Browse/Operators", "toolbar 9"},
       {"menu Internet/Transmitter"},
       {"menu Internet/Make RevCan T4E file", "press Click here", "set ?L:SUBMISSIONNUM 7", "press OK"},
-      {"menu Forms/T4E/Slips - Select Payers"},
-      {"menu Forms/T4E/Slips - Select Individuals"},
-      {"menu Forms/Mailing Labels/Payer Address"},
-      {"menu Forms/Mailing Labels/Recipients - Select Payers"},
-      {"menu Forms/Mailing Labels/Recipients - Select Individuals"},
-      {"menu Reports/Reconciliations/Ordered by Name"},
+      {"menu Forms/T4E/Slips - Select Payers", "press Continue", "press Continuer"},
+      {"menu Forms/T4E/Slips - Select Individuals", "press Continue", "press Continuer"},
+      {"menu Forms/Mailing Labels/Payer Address", "press Continue", "press Continuer"},
+      {"menu Forms/Mailing Labels/Recipients - Select Payers", "press Continue", "press Continuer"},
+      {"menu Forms/Mailing Labels/Recipients - Select Individuals", "press Continue", "press Continuer"},
+      {"menu Reports/Reconciliations/Ordered by Name", "press Continue", "press Continuer"},
       {"menu Reports/Payer Status/T4E - Ordered by Name"},
       {"menu Reports/Employee List/Ordered by Name"},
       {"menu File/Datapath"},
@@ -154,12 +155,14 @@ TEST_F(EveryWindow, EveryTextFitsItsControlAndEveryControlItsParentInEnglishAndF
         french ? std::vector<std::string>{"Parcourir les Payeurs", "Parcourir les op\xE9rateurs",
                                           "Nom du fichier de supports internet", "Transf\xE9rer donn\xE9" "es"}
                : std::vector<std::string>{"Browse the Payers", "Adding a Payer", "Browse the Employee File",
-                                          "Browse the Operators", "Internet File Name"};
+                                          "Browse the Operators", "Internet File Name", "Printing T4E Slips",
+                                          "Mailing Labels - Payer", "Financial Data to be Reported",
+                                          "Browse Lookup File"};
     for (const std::string& title : expected) {
       EXPECT_TRUE(titles.contains(title)) << title << " not drawn; drawn:\n"
                                           << joined(std::vector<std::string>(titles.begin(), titles.end()));
     }
-    EXPECT_GE(titles.size(), 20u) << joined(std::vector<std::string>(titles.begin(), titles.end()));
+    EXPECT_GE(titles.size(), 22u) << joined(std::vector<std::string>(titles.begin(), titles.end()));
   }
 }
 
