@@ -19,6 +19,7 @@
 #include "gui/help_window.h"
 #include "gui/message_box_view.h"
 #include "gui/print/qt_print_front_end.h"
+#include "gui/program_icon.h"
 #include "gui/text_codec.h"
 #include "gui/window_clicks.h"
 #include "gui/window_view.h"
@@ -134,6 +135,8 @@ QtFrontEnd::QtFrontEnd(runtime::WindowSystem& system)
   placement_ = std::make_unique<FramePlacementKeeper>(system_.frame(), *frame_);
   printing_ = std::make_shared<QtPrintFrontEnd>(context_.get(), print_windows_.get());
   bridge_ = std::make_shared<Bridge>(this, context_.get(), printing_);
+  // Every window, child and dialog carries the program's own icon.
+  QApplication::setWindowIcon(program_icon());
   QObject::connect(qApp, &QApplication::focusChanged, context_.get(),
                    [this](QWidget*, QWidget* now) { focus_moved(now); });
   // The desktop's clipboard is the program's (a lookup entry pastes from it).
@@ -207,7 +210,10 @@ void QtFrontEnd::opened(int window) {
     frame_->mdi_area().addSubWindow(sub);
     shown->shell = sub;
   } else {
-    auto* dialog = new ClosingByRequest<QWidget>(request_close, frame_.get(), Qt::Dialog);
+    // A dialog is not minimised or maximised: its frame has a title and a close box only.
+    auto* dialog = new ClosingByRequest<QWidget>(request_close, frame_.get(),
+                                                 Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                     Qt::WindowCloseButtonHint);
     shown->content = dialog;
     shown->shell = dialog;
   }

@@ -67,6 +67,23 @@ constexpr const char* kHelp =
 
 std::string to_model(std::string_view utf8) { return platform::utf8_to_cp1252(utf8).text; }
 
+// The letters (UTF-8, each once) that Windows-1252 lacks: the program's
+// files cannot hold them, so a line with one is refused as the screen's
+// entries refuse the letter, never typed in as "?".
+std::string letters_without_code(std::string_view utf8) {
+  std::string refused;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    const std::string_view letter = utf8.substr(i, length);
+    if (!platform::utf8_to_cp1252(letter).exact() && refused.find(letter) == std::string::npos) {
+      refused += (refused.empty() ? "\"" : " \"") + std::string(letter) + "\"";
+    }
+    i += length;
+  }
+  return refused;
+}
+
 std::optional<int> number_of(std::string_view text) {
   int n = 0;
   const std::string t = trimmed(text);
@@ -239,6 +256,12 @@ void ScriptEngine::focus_on(const Target& target, int number) {
 bool ScriptEngine::run(const std::string& utf8_line) {
   const std::string line = trimmed(to_model(utf8_line));
   if (line.empty() || line.front() == '#') return true;
+  if (const std::string refused = letters_without_code(utf8_line); !refused.empty()) {
+    std::lock_guard lock(out_mutex_);
+    out_ << "error: " << refused << " cannot be typed: the program's files hold the letters of Windows-1252 only\n";
+    out_.flush();
+    return false;
+  }
   if (ended_) return fail("the program has ended");
   const std::size_t space = line.find_first_of(" \t");
   const std::string command = line.substr(0, space);
