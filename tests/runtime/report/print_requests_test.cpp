@@ -112,8 +112,8 @@ TEST(PrintRequestsTest, PreviewsAndPrinterDialogsAreAnsweredFromTheScript) {
   printing->answer_printer_dialog(PrinterChoice{"Back Office", 2});
   printing->answer_printer_dialog(std::nullopt);
   const PageQueue queue = pages_numbered(3);
-  EXPECT_TRUE(preview_pages(system, PreviewRequest{"Report Preview", queue.pages()}));
-  EXPECT_FALSE(preview_pages(system, PreviewRequest{"Forms Preview", queue.pages()}));
+  EXPECT_TRUE(preview_pages(system, PreviewRequest{"Report Preview", queue}));
+  EXPECT_FALSE(preview_pages(system, PreviewRequest{"Forms Preview", queue}));
   const std::optional<PrinterChoice> chosen = printer_dialog(system, PrinterDialogRequest{"Office Laser"});
   ASSERT_TRUE(chosen.has_value());
   EXPECT_EQ(chosen->device, "Back Office");
