@@ -36,6 +36,10 @@ class PageQueue {
 
   void append(const PageImage& page);
   void append(const SharedPage& page);
+  // The page at `index` of `from`, shared, its page counts as `from` counts
+  // them now (a print job holding the pages of several copies counts each
+  // copy's pages on their own).
+  void append_from(const PageQueue& from, std::size_t index);
   std::size_t size() const { return pages_.size(); }
   bool empty() const { return pages_.empty(); }
   void clear();
@@ -73,7 +77,8 @@ class PageQueue {
  private:
   struct Entry {
     SharedStoredPage page;
-    std::size_t run;  // its numbering run, an index into run_pages_
+    std::size_t run;     // its numbering run, an index into run_pages_
+    int fixed_count = 0;  // when not 0, its page count, fixed when it was taken from another queue
   };
   std::vector<Entry> pages_;
   std::vector<int> run_pages_;  // pages queued in each numbering run

@@ -116,6 +116,12 @@ SinkStatus FrontEndPrintSink::page(const PageImage& page) {
   return SinkStatus::success();
 }
 
+SinkStatus FrontEndPrintSink::queued_page(const PageQueue& queue, std::size_t index) {
+  if (!open_) return SinkStatus::failure("A page was printed outside a print job.");
+  job_.pages.append_from(queue, index);
+  return SinkStatus::success();
+}
+
 SinkStatus FrontEndPrintSink::end_job() {
   if (!open_) return SinkStatus::failure("A print job was ended that was never begun.");
   open_ = false;

@@ -117,6 +117,8 @@ class FrontEndPrintSink : public PrintSink {
 
   SinkStatus begin_job(const JobOptions& options) override;
   SinkStatus page(const PageImage& page) override;
+  // Shared with the queue, not made again.
+  SinkStatus queued_page(const PageQueue& queue, std::size_t index) override;
   SinkStatus end_job() override;
   void abort_job() override;
   bool makes_copies() const override;
