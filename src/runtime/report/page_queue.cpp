@@ -46,12 +46,6 @@ PageImage PageQueue::page(std::size_t index) const {
   return image;
 }
 
-std::size_t PageQueue::stored_bytes() const {
-  std::size_t bytes = 0;
-  for (const Entry& entry : pages_) bytes += entry.page->stored_bytes();
-  return bytes;
-}
-
 SinkStatus print_pages(const PageQueue& queue, PrintSink& sink, const JobOptions& options) {
   const int copies = std::max(1, options.copies);
   JobOptions job = options;

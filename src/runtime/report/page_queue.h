@@ -48,8 +48,6 @@ class PageQueue {
   PageImage page(std::size_t index) const;
   SharedPage at(std::size_t index) const { return std::make_shared<const PageImage>(page(index)); }
   SharedPage operator[](std::size_t index) const { return at(index); }
-  // The bytes the queue's pages take.
-  std::size_t stored_bytes() const;
 
   // Reads the pages in order, each made whole as it is reached.
   class const_iterator {

@@ -253,7 +253,7 @@ PageImage read_list(const std::vector<std::uint8_t>& raw) {
 }  // namespace
 
 StoredPage::StoredPage(const PageImage& page)
-    : number_(page.number), run_(page.run), has_pending_counts_(!page.pending_counts.empty()) {
+    : run_(page.run) {
   Writer w;
   write_list(w, page);
   const std::vector<std::uint8_t>& raw = w.bytes();

@@ -24,18 +24,14 @@ class StoredPage {
 
   PageImage image() const;
 
-  int number() const { return number_; }
   int run() const { return run_; }
-  bool has_pending_counts() const { return has_pending_counts_; }
   // The bytes the page takes here (its compressed list and this object).
   std::size_t stored_bytes() const { return sizeof(*this) + bytes_.capacity(); }
 
  private:
   std::vector<std::uint8_t> bytes_;  // deflated
   std::uint32_t raw_size_ = 0;        // the list's size before deflating
-  int number_ = 0;
   int run_ = 0;
-  bool has_pending_counts_ = false;
 };
 
 using SharedStoredPage = std::shared_ptr<const StoredPage>;

@@ -71,9 +71,7 @@ TEST(StoredPageTest, GivesBackThePageExactlyAsItWasStored) {
   const PageImage page = every_kind_of_item();
   const StoredPage stored(page);
   EXPECT_TRUE(same_page(stored.image(), page));
-  EXPECT_EQ(stored.number(), 7);
   EXPECT_EQ(stored.run(), 3);
-  EXPECT_TRUE(stored.has_pending_counts());
   EXPECT_TRUE(same_page(StoredPage(PageImage{}).image(), PageImage{}));
 }
 
