@@ -52,6 +52,7 @@ enum class PreviewEnd : std::uint8_t {
 struct PreviewRequest {
   std::string title;
   PageQueue pages;
+  bool french = false;  // the previewer's own buttons and texts follow the interface
   int thread = 0;  // filled in by preview_pages: the asking thread
 };
 

@@ -78,7 +78,7 @@ void ScriptedPrinting::complain(const std::string& what) const {
 }
 
 void ScriptedPrinting::show_preview(const PreviewRequest& request, std::promise<PreviewEnd> ended) {
-  PreviewShown shown{request.title, request.pages.size(), false, PreviewEnd::closed};
+  PreviewShown shown{request.title, request.pages.size(), false, request.french, PreviewEnd::closed};
   bool scripted = false;
   std::function<void(const PreviewShown&)> observer;
   {
