@@ -142,18 +142,15 @@ class ImportPass {
     if (!Check(progress, records)) return outcome_;
     if (!Room(records)) return outcome_;
     records_ = records;
-    // Everything reads: store it.
-    runtime::file_set(fcb);
-    for (std::uint64_t record = 1;; ++record) {
-      if (!progress.Advance(std::min(record - 1, records), records)) {
+    // Everything reads: store what was read, the file is not read again.
+    for (std::uint64_t record = 0; record < checked_.size(); ++record) {
+      if (!progress.Advance(record, records)) {
         outcome_.end = TransferEnd::cancelled;
         break;
       }
-      const int rc = input_.TryNext();
-      if (rc == runtime::kRecordNotAvailable) break;
-      if (rc != 0) return Failed(input_, rc);
-      if (!ImportOne()) return outcome_;
+      if (!ImportOne(checked_[record])) return outcome_;
     }
+    if (outcome_.end != TransferEnd::cancelled) progress.Advance(records, records);
     Finish();
     return outcome_;
   }
@@ -199,6 +196,8 @@ class ImportPass {
       if (why) {
         Note(record, *why, "not importable");
         refused = true;
+      } else if (!refused) {
+        checked_.push_back(std::move(in));
       }
     }
     if (refused) {
@@ -236,15 +235,7 @@ class ImportPass {
     outcome_.notes.push_back("Record " + std::to_string(line) + ": " + why + "; " + what + ".");
   }
 
-  bool ImportOne() {
-    ImportedRecipient in;
-    if (std::optional<std::string> why = Read(in)) {
-      // The file changed since it was checked.
-      outcome_.end = TransferEnd::failed;
-      outcome_.failure = "the file changed while it was imported: " + *why;
-      unit_.reset();
-      return false;
-    }
+  bool ImportOne(const ImportedRecipient& in) {
     if (!unit_) {
       // The unit's numbers are taken before its transaction: waiting for
       // the counter inside it could wait for a station that waits for us.
@@ -260,7 +251,7 @@ class ImportPass {
     std::vector<std::string> already_noted;
     if (std::optional<std::string> why = fill_employee(in, payer_, codes_, employees_.Fields(), already_noted)) {
       outcome_.end = TransferEnd::failed;
-      outcome_.failure = "the file changed while it was imported: " + *why;
+      outcome_.failure = "a record changed between its check and its store: " + *why;
       unit_.reset();
       return false;
     }
@@ -323,6 +314,7 @@ class ImportPass {
   std::int32_t payer_ = 0;
   std::uint64_t records_ = 0;  // in the file, as checked
   LookupCodes codes_;
+  std::vector<ImportedRecipient> checked_;  // every record of the file, read and checked
   std::unique_ptr<UnitOfWork> unit_;
   int pending_ = 0;
   int pending_slips_ = 0;
