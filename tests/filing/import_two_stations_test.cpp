@@ -17,6 +17,7 @@
 #include <set>
 #include <thread>
 
+#include "filing/transfers/prior_year_pass.h"
 #include "filing/transfers/recipient_import.h"
 #include "runtime/file_transaction.h"
 #include "transfer_office.h"
@@ -67,6 +68,12 @@ class TwoStations : public TransferOffice {
     EXPECT_EQ(::posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
     return pid;
   }
+  void wait_ready() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!std::filesystem::exists(data.file("station-ready")) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(std::filesystem::exists(data.file("station-ready")));
+  }
   static int wait_station(pid_t pid) {
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -82,10 +89,7 @@ TEST_F(TwoStations, AnImportGoesOnWhileAnotherStationAddsRecipients) {
   write_file("Drolm.prn", text);
   const pid_t station = start_station();
   ASSERT_GT(station, 0);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!std::filesystem::exists(data.file("station-ready")) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_TRUE(std::filesystem::exists(data.file("station-ready")));
+  wait_ready();
   NoProgress none;
   const TransferOutcome outcome = ImportRecipients(ImportSource::special, none);
   std::ofstream(data.file("import-done")) << "1";
@@ -104,6 +108,37 @@ TEST_F(TwoStations, AnImportGoesOnWhileAnotherStationAddsRecipients) {
   EXPECT_GT(r.size(), imported) << "the other station added recipients meanwhile";
   EXPECT_EQ(numbers.size(), r.size()) << "no number given twice";
   EXPECT_EQ(payers()[0].on_file, 7 + 1000);
+  expect_sound_table_files(data.path());
+}
+
+// The prior-year transfer numbers each payer's records before its
+// transaction too, for the same reason.
+TEST_F(TwoStations, APriorYearTransferGoesOnWhileAnotherStationAddsRecipients) {
+  brenvik::testing::TempDir prior;
+  in_folder(prior.path(), [&] {
+    for (int p = 0; p < 10; ++p) {
+      const std::int32_t payer = add_payer("Old " + std::to_string(p), "2014");
+      for (int e = 0; e < 40; ++e) add_recipient(payer, "R" + std::to_string(e), true, "5.00");
+    }
+  });
+  dictionary::globals().prior_payer_file.set(prior.file("T4EP150.BQT"));
+  dictionary::globals().prior_employee_file.set(prior.file("T4EC150.BQT"));
+  const pid_t station = start_station();
+  ASSERT_GT(station, 0);
+  wait_ready();
+  NoProgress none;
+  const TransferOutcome outcome = TransferPriorYear(PriorYearOptions::from_code(0), none);
+  std::ofstream(data.file("import-done")) << "1";
+  EXPECT_EQ(wait_station(station), 0);
+  EXPECT_TRUE(outcome.ok()) << outcome.failure;
+  EXPECT_TRUE(shown().empty()) << shown().front();
+  EXPECT_EQ(outcome.payers, 10);
+  EXPECT_EQ(outcome.recipients, 400);
+  const std::vector<StoredRecipient> r = recipients();
+  std::set<std::int64_t> numbers;
+  for (const StoredRecipient& s : r) numbers.insert(s.number);
+  EXPECT_EQ(numbers.size(), r.size()) << "no number given twice";
+  EXPECT_GT(r.size(), 400u) << "the other station added recipients meanwhile";
   expect_sound_table_files(data.path());
 }
 

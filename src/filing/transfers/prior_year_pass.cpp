@@ -79,6 +79,9 @@ class PriorYearPass {
  private:
   // One payer with its recipients, all or nothing; false when the run must stop.
   bool CopyPayer() {
+    const std::int64_t source_payer = old_payers_.Fields().integer("AUTOINC");
+    if (const int rc = reserve_unit_numbers(payers_, employees_, old_employees_, source_payer); rc != 0)
+      return Stop(employees_, rc);
     UnitOfWork unit({&payers_, &employees_});
     if (const int rc = unit.Begin(); rc != 0) return Stop(payers_, rc);
     std::int32_t payer_number = 0;
