@@ -286,6 +286,10 @@ TEST_F(RecipientImport, AFailedAddTakesBackTheRecordsNotYetCommittedAndCountsOnl
   EXPECT_EQ(recipients().size(), 100u);
   EXPECT_EQ(payers()[0].on_file, 107);
   EXPECT_NE(outcome_box(outcome, false).text.find("Stored: 0 payer(s), 100 recipient(s)."), std::string::npos);
+  // Where to go on: the stored records are the first of the file.
+  EXPECT_NE(outcome.failure.find("Records 1 to 100 of the file were stored; the records after 100 were not."),
+            std::string::npos)
+      << outcome.failure;
 }
 
 }  // namespace
