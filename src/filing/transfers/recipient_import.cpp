@@ -1,6 +1,5 @@
 #include "filing/transfers/recipient_import.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -71,6 +70,7 @@ class ConvertedCopy {
   DictionaryFile& input_;
   std::string path_;
 };
+
 // The payer's counts are SHORT fields: no payer holds more recipients.
 constexpr std::int64_t kMostRecipients = 32767;
 
