@@ -17,6 +17,7 @@
 #include "records/job_codes.h"
 #include "runtime/error_codes.h"
 #include "runtime/file_statements.h"
+#include "records/transmitter_record.h"
 
 namespace brenvik::filing {
 namespace {
@@ -123,9 +124,7 @@ std::string Builder::country_code(std::int32_t entry, std::string_view stored) {
 
 bool Builder::build_transmitter() {
   DictionaryFile& tra = file(RecordType::Transmitter);
-  const std::int32_t one = 1;
-  std::memcpy(tra.Record().data() + slots::tra::kAutoInc.offset, &one, 4);
-  if (tra.TryFetch(tra.Key("KEYAUTOINC")) != 0) {
+  if (records::FetchTransmitter(tra) != 0) {
     problem(t(X::kNeedTransmitter));
     return false;
   }

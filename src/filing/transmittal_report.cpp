@@ -6,6 +6,7 @@
 #include "filing/filing_reports.h"
 #include "filing/interim_text.h"
 #include "filing/report_transmitter.h"
+#include "platform/path_text.h"
 
 namespace brenvik::filing {
 namespace {
@@ -118,7 +119,8 @@ runtime::FileControlBlock& TransmittalReport::Primary() {
 void TransmittalReport::SetUpView(runtime::report::View&, bool) {}
 
 void TransmittalReport::FillHeading(printing::ListingRun&) {
-  data_dir_ = dictionary::globals().data_path.get();
+  // Printed as text of the report, not as the file system's bytes.
+  data_dir_ = platform::path_text(dictionary::globals().data_path.get());
   rp::Band& page = *layout_.groups.front().footer;
   for (std::size_t i = 0; i < std::size(kRows); ++i)
     page.control("row " + std::to_string(i)).text = french_ ? kRows[i].french : kRows[i].english;

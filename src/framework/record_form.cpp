@@ -5,6 +5,8 @@
 #include "framework/message_numbers.h"
 #include "framework/request_bytes.h"
 #include "framework/screen_text.h"
+#include "runtime/error_codes.h"
+#include "runtime/file_statements.h"
 #include "runtime/key_codes.h"
 #include "runtime/message_box.h"
 #include "runtime/thread_context.h"
@@ -160,13 +162,54 @@ HandlerResult RecordForm::Complete() {
     }
   }
   if (!Completed()) return HandlerResult::kDone;
-  const int rc = request() == kInsertRecord ? file_.Insert() : relations_.UpdateWithRelated();
-  if (rc != 0) return HandlerResult::kDone;
+  if (Store() != 0) return HandlerResult::kDone;
   std::map<int, FieldValue>& last = history().saved[procedure_name()];
   last.clear();
   for (const Bound& b : fields_) last[b.control] = b.field->Get();
   set_response(kRequestCompleted);
   return HandlerResult::kStop;
+}
+
+void RecordForm::KeepStored(std::span<std::uint8_t> bytes) { kept_.push_back(bytes); }
+
+int RecordForm::Store() {
+  if (request() == kInsertRecord) return file_.Insert();
+  if (kept_.empty()) return relations_.UpdateWithRelated();
+  return StoreChangeKeeping();
+}
+
+int RecordForm::StoreChangeKeeping() {
+  // The stored record, held so that no other station changes the kept
+  // fields between this read and the write.
+  constexpr std::int32_t kHoldSeconds = 10;
+  runtime::FileControlBlock& fcb = file_.File();
+  runtime::ErrorState& errors = runtime::current_thread_context().errors();
+  const std::vector<std::uint8_t> entered = file_.SaveBuffer();
+  const std::string position = runtime::file_position(fcb);
+  errors.clear_error();
+  runtime::file_hold(fcb, kHoldSeconds);
+  runtime::file_reget(fcb, position);
+  if (const int rc = errors.error_code(); rc != 0) {
+    const runtime::ErrorState failed = errors.save();
+    runtime::file_release(fcb);
+    file_.RestoreBuffer(entered);
+    errors.restore(failed);
+    file_.Reporter().Raise(rc == runtime::kRecordNotFound ? msg::kRecordUpdateError : msg::kRecordRetrievalError);
+    errors.restore(failed);
+    return rc;
+  }
+  const std::span<const std::uint8_t> record = file_.Record();
+  std::vector<std::uint8_t> merged = entered;
+  for (const std::span<std::uint8_t> bytes : kept_) {
+    const auto offset = static_cast<std::size_t>(bytes.data() - record.data());
+    std::copy(bytes.begin(), bytes.end(), merged.begin() + static_cast<std::ptrdiff_t>(offset));
+  }
+  file_.RestoreBuffer(merged);
+  const int rc = relations_.UpdateWithRelated();
+  const runtime::ErrorState outcome = errors.save();
+  runtime::file_release(fcb);
+  errors.restore(outcome);
+  return rc;
 }
 
 HandlerResult RecordForm::CancelForm() {

@@ -13,6 +13,10 @@
 //     completion hook, then the record is added (insert) or rewritten with
 //     its relations (change); a failure keeps the window open (the file
 //     object has said why). A view closes without writing.
+//   Fields the program keeps (KeepStored: a count another procedure
+//     maintains) are shown but never written from the screen: a change takes
+//     them from the record as stored at the moment of the write, read again
+//     under a hold, so a form open for a while puts back nothing stale.
 //   Cancel (the button, Escape or the close box): the buffer as it was, the
 //     response "cancelled".
 //   The history key (Ctrl+', 734) on a bound control puts back the value that
@@ -21,6 +25,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,6 +50,8 @@ class RecordForm : public WindowController {
   // field whose file check runs on OK, 0 for none. Bind before SetUp ends.
   void AddField(int control, std::unique_ptr<BoundField> field, int check_field = 0);
   void SetFormButtons(int ok, int cancel);
+  // Bytes of the record buffer that other procedures keep (see above).
+  void KeepStored(std::span<std::uint8_t> bytes);
 
   HandlerResult SetUp() override;
   HandlerResult TearDown() override;
@@ -66,6 +73,10 @@ class RecordForm : public WindowController {
   virtual bool Completed() { return true; }
   // After the window opened and showed its fields (texts of the language...).
   virtual void Opened() {}
+  // Writes the record: insert, or the change with its relations. A form
+  // whose write needs more in the same transaction overrides it; answers 0
+  // or the error code after a message said why.
+  virtual int Store();
   void MarkFailed(int control);
   // A control's text that its variable cannot take: by default a box names
   // the variable; a form that says more (the field's range) says it here.
@@ -84,11 +95,13 @@ class RecordForm : public WindowController {
   HandlerResult CancelForm();
   void Recall(int control);
   void Unmark(int control);
+  int StoreChangeKeeping();
 
   FileAccess& file_;
   FileRelations& relations_;
   std::vector<Bound> fields_;
   std::vector<std::uint8_t> saved_;
+  std::vector<std::span<std::uint8_t>> kept_;
   int ok_ = 0;
   int cancel_ = 0;
 };

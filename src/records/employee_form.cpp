@@ -14,10 +14,12 @@
 #include "records/controls.h"
 #include "records/employee_counts.h"
 #include "records/employee_rules.h"
+#include "records/recipient_store.h"
 #include "records/employees.h"
 #include "records/region.h"
 #include "records/lookup_entry.h"
 #include "records/validate_sin_bn.h"
+#include "runtime/error_codes.h"
 #include "runtime/file_statements.h"
 #include "runtime/message_box.h"
 #include "runtime/thread_context.h"
@@ -409,6 +411,18 @@ class EmployeeForm final : public framework::RecordForm {
         !payer_has_room(d_.file(RecordType::Payer), static_cast<std::int32_t>(f.integer("PAYERAUTOINC"))))
       complete = false;
     return complete;
+  }
+
+  // The write and the check that the payer is still there are one step.
+  int Store() override {
+    switch (StoreRecipient(d_.file(RecordType::Employee), d_.relations(RecordType::Employee),
+                           d_.file(RecordType::Payer), request() == framework::kInsertRecord)) {
+      case RecipientStored::stored: return 0;
+      case RecipientStored::payer_gone: TellPayerGone(); return runtime::kRecordNotFound;
+      case RecipientStored::failed: break;
+    }
+    const int rc = runtime::current_thread_context().errors().error_code();
+    return rc != 0 ? rc : runtime::kRecordNotFound;
   }
 
  private:

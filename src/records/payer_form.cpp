@@ -113,6 +113,10 @@ class PayerForm final : public framework::RecordForm {
              {kContactName, "CONTACTNAME"}, {kPhone, "CONTACTPHONE"}, {kPhoneExtension, "CONTACTPHONEEXTN"},
              {kTitle, "CERTIFYTITLE"}, {kMailContact, "FILERNAME_03"}})
       AddField(control, dictionary::bind_field(f, name));
+    // The counts are the employee browse's, the totals' and the imports':
+    // shown here, written back only as they are stored.
+    for (const char* count : {"NUMBERONFILE", "NUMBERSLIPST4E"})
+      KeepStored({f.address(count), f.field(count).size()});
     SetFormButtons(kOk, kCancel);
     province_.AddPair("ABBREVIATION", dictionary::bind_field(f, "SLIPPROV"));
     province_.taken = [this] { SetCountry(); };

@@ -171,6 +171,16 @@ TEST_F(FilingReportsTest, TheTransmittalNamesTheReturnItsPlaceAndTheTransmitter)
     EXPECT_TRUE(has_line(lines, line)) << line;
 }
 
+TEST_F(FilingReportsTest, TheTransmittalPrintsALocationWithLettersOutsideAsciiAsTheyAre) {
+  make_file();
+  // The system names the folder in UTF-8; the report prints its letters.
+  dictionary::globals().data_path.set(data.path() + "/\xC3\xBC path/\xC3\x89" "b\xC3\xA8ne/");
+  EXPECT_EQ(transmittal(), 1);
+  const std::vector<rp::SharedPage> printed = pages();
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_TRUE(has_line(lines_of(*printed[0]), "Location | " + data.path() + "/\xFC path/\xC9" "b\xE8ne/"));
+}
+
 TEST_F(FilingReportsTest, AnEmptyWorkFilePrintsNoTransmittal) {
   make_file();
   std::ofstream(summary_path(), std::ios::binary | std::ios::trunc);  // no summary left
