@@ -155,6 +155,12 @@ int FileAccess::PrimeRecord(bool keep) {
   errors().clear_error();
   if (!keep) runtime::file_clear(File());
   PrimeNewRecord();
+  return NumberRecord();
+}
+
+int FileAccess::NumberRecord() {
+  EnsureOnUse();
+  errors().clear_error();
   return Numbered([this](const RegisteredKey& key) { return numberer_->Number(*this, key); });
 }
 

@@ -98,6 +98,9 @@ class FileAccess {
   // Prepares a new record: the buffer is cleared (unless `keep`), the initial
   // values are set, then the auto-numbered key is numbered.
   int PrimeRecord(bool keep = false);
+  // Numbers the auto-numbered key of the record in the buffer as it is (a
+  // record prepared ahead, whose initial values are already set).
+  int NumberRecord();
   // Takes the auto-numbers of the next `count` new records at once (a
   // bulk add numbers its records so before its transaction). 0 for a file
   // without an auto-numbered key.

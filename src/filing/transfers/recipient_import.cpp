@@ -4,10 +4,13 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <span>
 #include <system_error>
 
 #include "dictionary/file_places.h"
+#include "dictionary/initial_values.h"
 #include "dictionary/program_globals.h"
 #include "dictionary/thread_dictionary.h"
 #include "filing/file_use.h"
@@ -143,12 +146,13 @@ class ImportPass {
     if (!Room(records)) return outcome_;
     records_ = records;
     // Everything reads: store what was read, the file is not read again.
-    for (std::uint64_t record = 0; record < checked_.size(); ++record) {
+    const std::size_t length = employees_.Record().size();
+    for (std::uint64_t record = 0; record < records; ++record) {
       if (!progress.Advance(record, records)) {
         outcome_.end = TransferEnd::cancelled;
         break;
       }
-      if (!ImportOne(checked_[record])) return outcome_;
+      if (!ImportOne(std::span<const std::uint8_t>(prepared_).subspan(record * length, length))) return outcome_;
     }
     if (outcome_.end != TransferEnd::cancelled) progress.Advance(records, records);
     Finish();
@@ -187,7 +191,9 @@ class ImportPass {
       ImportedRecipient in;
       std::optional<std::string> why = Read(in);
       if (!why) {
+        // The record as the store will add it, but for its number.
         runtime::file_clear(employees_.File());
+        dictionary::prime_new_record(RecordType::Employee, employees_.Fields());
         std::vector<std::string> notes;
         why = fill_employee(in, payer_, codes_, employees_.Fields(), notes);
         for (const std::string& n : notes) Note(record, n, "stored with SIN 0");
@@ -197,7 +203,8 @@ class ImportPass {
         Note(record, *why, "not importable");
         refused = true;
       } else if (!refused) {
-        checked_.push_back(std::move(in));
+        const std::span<const std::uint8_t> image = employees_.Record();
+        prepared_.insert(prepared_.end(), image.begin(), image.end());
       }
     }
     if (refused) {
@@ -235,26 +242,23 @@ class ImportPass {
     outcome_.notes.push_back("Record " + std::to_string(line) + ": " + why + "; " + what + ".");
   }
 
-  bool ImportOne(const ImportedRecipient& in) {
+  // Adds one record prepared by the check (primed and filled), numbered now.
+  bool ImportOne(std::span<const std::uint8_t> image) {
     if (!unit_) {
-      // The unit's numbers are taken before its transaction: waiting for
-      // the counter inside it could wait for a station that waits for us.
+      // Numbers are taken before a unit's transaction: waiting for the
+      // counter inside it could wait for a station that waits for us. The
+      // first unit takes them for the whole file, in one step of the
+      // counter; a run that stops leaves the rest unused.
       const std::uint64_t left = records_ - static_cast<std::uint64_t>(outcome_.recipients);
-      const int count = static_cast<int>(std::min<std::uint64_t>(kRecordsPerUnit, std::max<std::uint64_t>(left, 1)));
-      if (const int rc = employees_.ReserveNumbers(count); rc != 0) return Stop(employees_, rc);
+      const int count = static_cast<int>(std::min<std::uint64_t>(left, kMostRecipients));
+      if (const int rc = employees_.ReserveNumbers(std::max(count, 1)); rc != 0) return Stop(employees_, rc);
       unit_ = std::make_unique<UnitOfWork>(std::vector<framework::FileAccess*>{&payers_, &employees_});
       if (const int rc = unit_->Begin(); rc != 0) return Stop(payers_, rc);
       pending_ = 0;
       pending_slips_ = 0;
     }
-    if (const int rc = employees_.PrimeRecord(); rc != 0) return Stop(employees_, rc);
-    std::vector<std::string> already_noted;
-    if (std::optional<std::string> why = fill_employee(in, payer_, codes_, employees_.Fields(), already_noted)) {
-      outcome_.end = TransferEnd::failed;
-      outcome_.failure = "a record changed between its check and its store: " + *why;
-      unit_.reset();
-      return false;
-    }
+    std::copy(image.begin(), image.end(), employees_.Record().begin());
+    if (const int rc = employees_.NumberRecord(); rc != 0) return Stop(employees_, rc);
     if (const int rc = employees_.Insert(); rc != 0) return Stop(employees_, rc);
     ++pending_;
     pending_slips_ += static_cast<int>(employees_.Fields().integer("PRINT_T4E"));
@@ -314,7 +318,9 @@ class ImportPass {
   std::int32_t payer_ = 0;
   std::uint64_t records_ = 0;  // in the file, as checked
   LookupCodes codes_;
-  std::vector<ImportedRecipient> checked_;  // every record of the file, read and checked
+  // The Employee image of every record of the file, prepared by the check
+  // (all but its number), one after another.
+  std::vector<std::uint8_t> prepared_;
   std::unique_ptr<UnitOfWork> unit_;
   int pending_ = 0;
   int pending_slips_ = 0;
