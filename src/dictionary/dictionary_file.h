@@ -3,9 +3,6 @@
 // label, name, keys, create flag and lock recovery time, the initial values
 // of a new record and the checks of its fields.
 
-#include <optional>
-#include <string>
-
 #include "dictionary/file_instance.h"
 #include "dictionary/record_view.h"
 #include "framework/file_access.h"
@@ -23,12 +20,11 @@ class DictionaryFile : public framework::FileAccess {
   RecordType Type() const { return instance_.declaration().type; }
   FileInstance& Instance() const { return instance_; }
   RecordView Fields() const { return RecordView(*instance_.declaration().layout, instance_.record()); }
-  // The file the next opens of this object open, in place of where the
-  // record type's file lives (an import reads a converted copy so); nullopt
-  // gives the usual place back.
-  void SetPlace(std::optional<std::string> place) { place_ = std::move(place); }
   // The key with this name ("KEYAUTOINC"); std::logic_error when there is none.
   runtime::KeyDescriptor& Key(std::string_view name) const;
+  // Until cleared with "", the file is opened at `path` instead of its place:
+  // a file written under a temporary name and renamed once whole.
+  void SetPlace(std::string path) { place_ = std::move(path); }
 
  protected:
   void PrimeNewRecord() override;
@@ -37,7 +33,7 @@ class DictionaryFile : public framework::FileAccess {
  private:
   FileInstance& instance_;
   framework::ErrorReporter& reporter_;
-  std::optional<std::string> place_;
+  std::string place_;
 };
 
 }  // namespace brenvik::dictionary
