@@ -27,6 +27,8 @@ void trim_to(std::string& text, std::size_t room) {
 
 // The slot is the runtime's: every driver library holds its own copy of this
 // code, and all of them must see what the tool installed.
+DevDialogs* installed_dev_dialogs() noexcept { return installed_dialogs(); }
+
 void install_dev_dialogs(DevDialogs* dialogs) noexcept { runtime::set_dev_dialog_slot(dialogs); }
 
 FileDialogAnswer drv_file_dialog(FileDialogRequest request) {

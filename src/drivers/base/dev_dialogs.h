@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "drivers/base/pick_list.h"
+#include "runtime/window_system.h"
 
 namespace brenvik::drivers {
 
@@ -44,7 +45,13 @@ class DevDialogs {
   virtual FileDialogAnswer file_dialog(const FileDialogRequest& request) = 0;
   // Runs the list until a key ends it.
   virtual void pick(PickList& list) = 0;
+  // The window model the drivers' own windows (the builder) open on, on the
+  // calling thread; null when the tool shows no windows.
+  virtual runtime::WindowSystem* window_system() { return nullptr; }
 };
+
+// The installed dialogs, or null.
+DevDialogs* installed_dev_dialogs() noexcept;
 
 // The dialogs of this process; null uninstalls. The object must outlive its
 // installation.

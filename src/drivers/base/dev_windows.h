@@ -24,6 +24,7 @@ class WindowDevDialogs final : public DevDialogs {
   explicit WindowDevDialogs(runtime::WindowSystem& system) : system_(system) {}
   FileDialogAnswer file_dialog(const FileDialogRequest& request) override;
   void pick(PickList& list) override;
+  runtime::WindowSystem* window_system() override { return &system_; }
 
  private:
   runtime::WindowSystem& system_;
