@@ -96,6 +96,7 @@ FileDialogAnswer WindowDevDialogs::file_dialog(const FileDialogRequest& request)
   };
   row(w::kFileLabel, w::kFile, "&File:", request.file, true);
   row(w::kOwnerLabel, w::kOwner, "&Owner:", "", ask_owner);
+  spec.controls.back().password = true;  // the owner is the file's password
   row(w::kStringLabel, w::kString, "&Driver string:", "", ask_string);
   spec.controls.push_back(button(w::kOk, "OK", {110, y + 4, 50, 14}, true, false));
   spec.controls.push_back(button(w::kCancel, "Cancel", {164, y + 4, 50, 14}, false, true));
@@ -108,12 +109,10 @@ FileDialogAnswer WindowDevDialogs::file_dialog(const FileDialogRequest& request)
     answer.driver_string = ask_string ? loop.window().control(w::kString).text : std::string();
     loop.close();
   };
-  loop.window().alert(runtime::key::kEnter);
+  // A field is completed (its text reaches the window) as the focus leaves
+  // it, so only OK ends the dialog with the texts; Escape cancels.
   loop.window().alert(runtime::key::kEscape);
-  loop.on(ev::kAlertKey, [&](const runtime::Event& e) {
-    if (e.data == runtime::key::kEnter) accept();
-    return runtime::Handled::kClose;
-  });
+  loop.on(ev::kAlertKey, [&](const runtime::Event&) { return runtime::Handled::kClose; });
   loop.on_accepted(w::kOk, accept);
   loop.on_accepted(w::kCancel, [&] { loop.close(); });
   loop.run();

@@ -167,7 +167,7 @@ int run_builder_window(runtime::WindowSystem& system, std::string& driver_string
   spec.title = hide ? "Set Encryption Properties" : "Brisquet Driver String Builder";
   spec.modal = true;
   const int top = hide ? 0 : 28;  // the rows the cipher settings sit below
-  spec.size = {260, 196 - (hide ? 28 : 0)};
+  spec.size = {260, 182 - (hide ? 28 : 0)};
   Control tcf_label = label(c::kTcfLabel, "&Transaction Control File:", {6, 8, 90, 10});
   Control tcf;
   tcf.number = c::kTcf;
@@ -181,7 +181,7 @@ int run_builder_window(runtime::WindowSystem& system, std::string& driver_string
     k->hidden = hide;
     spec.controls.push_back(*k);
   }
-  Control group = label(c::kEncryption, "Encryption", {6, top + 6, 248, 142});
+  Control group = label(c::kEncryption, "Encryption", {6, top + 6, 248, 122});
   group.kind = ControlKind::group;
   spec.controls.push_back(group);
   spec.controls.push_back(label(c::kProviderLabel, "Provider:", {12, top + 20, 70, 10}, c::kEncryption));
@@ -210,14 +210,13 @@ int run_builder_window(runtime::WindowSystem& system, std::string& driver_string
   spec.controls.push_back(
       check(c::kForceHash, "Force Hash", values.force_hash != 0, {160, top + 90, 70, 10}, c::kEncryption));
   spec.controls.push_back(label(c::kNotice,
-                                "These ciphers keep a file from casual reading only: they do not protect it "
-                                "from an attacker.",
-                                {12, top + 106, 236, 36}, c::kEncryption));
-  spec.controls.push_back(button(c::kOk, "OK", {92, top + 152, 50, 14}));
+                                "Both ciphers only keep a file from casual reading, not from an attacker.",
+                                {12, top + 108, 236, 10}, c::kEncryption));
+  spec.controls.push_back(button(c::kOk, "OK", {92, top + 134, 50, 14}));
   spec.controls.back().default_button = true;
-  spec.controls.push_back(button(c::kCancel, "Cancel", {146, top + 152, 50, 14}));
+  spec.controls.push_back(button(c::kCancel, "Cancel", {146, top + 134, 50, 14}));
   spec.controls.back().escape_button = true;
-  spec.controls.push_back(button(c::kHelp, "&Help", {200, top + 152, 50, 14}));
+  spec.controls.push_back(button(c::kHelp, "&Help", {200, top + 134, 50, 14}));
 
   runtime::WindowLoop loop(system, system.open_window(std::move(spec)));
   int answer = 0;

@@ -83,6 +83,7 @@ TEST_F(DevWindows, TheOptionsDialogShowsOnlyTheFieldsAskedForAndLeavesTheWorking
   ASSERT_NE(window, 0);
   EXPECT_EQ(system_.snapshot(window).title, "Open Brisquet File");
   EXPECT_TRUE(system_.window(window)->shown(options_window::kOwner));
+  EXPECT_TRUE(system_.window(window)->control(options_window::kOwner).password);
   EXPECT_FALSE(system_.window(window)->shown(options_window::kString));
   EXPECT_EQ(system_.snapshot(window).size.height, 86 - 19);
   EXPECT_EQ(system_.window(window)->control(options_window::kFile).text, "/data/PAYERS.BQT");

@@ -82,7 +82,7 @@ TEST_F(Builder, CancelLeavesTheStringAndTheEncryptionFormHidesTheRest) {
     EXPECT_EQ(system_.snapshot(window).title, "Set Encryption Properties");
     EXPECT_FALSE(system_.window(window)->shown(kTcf));
     EXPECT_TRUE(system_.window(window)->shown(kKey));
-    EXPECT_EQ(system_.snapshot(window).size.height, 196 - 28);
+    EXPECT_EQ(system_.snapshot(window).size.height, 182 - 28);
     EXPECT_TRUE(front_->accept(window, kCancel));
   });
   EXPECT_EQ(answer, 0);
