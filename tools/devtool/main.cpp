@@ -19,11 +19,13 @@
 
 namespace {
 
-constexpr const char* kHelp = R"(usage: drvdev [--driver PATH] [--qt] [--help]
+constexpr const char* kHelp = R"(usage: drvdev [--driver PATH [--entry NAME --routine NAME]] [--qt] [--help]
 
 Works the table driver library (default: ../lib/libbqtdrv.so beside this
 program) as a development tool does: through the interface object its
-interface routine BQT_DrvGetInterface hands out. One command a line on
+interface routine BQT_DrvGetInterface hands out. Another driver library names
+its entry and routine (libtextdrv.so: ASCII and ASC_DrvGetInterface,
+libbindrv.so: DOS and DOS_DrvGetInterface). One command a line on
 stdin; each answer starts "ok" or "err".
 
   interface               the interface's kind tests, usage, file mask and type
@@ -72,6 +74,8 @@ int play(brenvik::drivers::DriverInterface& interface, brenvik::runtime::DriverE
 int main(int argc, char** argv) {
   std::string driver = default_driver_path();
   bool qt = false;
+  std::string entry_name = "BRISQUET";
+  std::string routine_name = "BQT_DrvGetInterface";
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -80,6 +84,10 @@ int main(int argc, char** argv) {
     }
     if (arg == "--driver" && i + 1 < argc) {
       driver = argv[++i];
+    } else if (arg == "--entry" && i + 1 < argc) {
+      entry_name = argv[++i];
+    } else if (arg == "--routine" && i + 1 < argc) {
+      routine_name = argv[++i];
     } else if (arg == "--qt") {
       qt = true;
     } else {
@@ -87,10 +95,10 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  const brenvik::runtime::DriverLoad load = brenvik::runtime::load_driver_entry(driver, "BRISQUET");
+  const brenvik::runtime::DriverLoad load = brenvik::runtime::load_driver_entry(driver, entry_name);
   void* library = load.entry != nullptr ? ::dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD) : nullptr;
   using Routine = brenvik::drivers::DriverInterface* (*)();
-  const auto routine = library != nullptr ? reinterpret_cast<Routine>(::dlsym(library, "BQT_DrvGetInterface")) : nullptr;
+  const auto routine = library != nullptr ? reinterpret_cast<Routine>(::dlsym(library, routine_name.c_str())) : nullptr;
   if (routine == nullptr) {
     std::fprintf(stderr, "drvdev: %s offers no interface routine\n", driver.c_str());
     return 1;

@@ -5,6 +5,7 @@
 
 #include "drivers/base/dev_dialogs.h"
 #include "drivers/base/driver_string.h"
+#include "drivers/base/option_builder_window.h"
 #include "drivers/base/option_list.h"
 #include "runtime/window_event.h"
 #include "runtime/window_loop.h"
@@ -153,13 +154,7 @@ int run_builder_window(runtime::WindowSystem& system, std::string& driver_string
   const drivers::DriverStringReport report = drivers::parse_driver_string(options, driver_string);
   // The parse ends at a switch the builder does not edit: that part of the
   // string is kept as it stands and follows what the builder writes.
-  std::string kept;
-  for (const drivers::DriverStringMessage& m : report.messages) {
-    if (m.fault != drivers::DriverStringFault::UnknownSwitch) continue;
-    const std::size_t at = driver_string.find(m.name);
-    const std::size_t from = at == std::string::npos ? at : driver_string.rfind(options.separator(), at);
-    if (from != std::string::npos) kept = driver_string.substr(from);
-  }
+  const std::string kept = drivers::unedited_tail(report, driver_string, options.separator());
   const bool hide = hide_non_encryption || values.hide_non_encrypt != 0;
   values.hide_non_encrypt = 0;
 
