@@ -7,11 +7,15 @@
 #include "filing/file_use.h"
 #include "filing/xml_file_name.h"
 #include "framework/error_reporter.h"
+#include "framework/message_numbers.h"
 #include "framework/request_bytes.h"
 #include "framework/screen_text.h"
 #include "framework/window_controller.h"
+#include "runtime/file_statements.h"
 #include "runtime/message_box.h"
+#include "runtime/thread_context.h"
 #include "runtime/window_event.h"
+#include "records/transmitter_record.h"
 
 namespace brenvik::filing {
 namespace {
@@ -61,8 +65,7 @@ class FileNameWindow final : public framework::WindowController {
     if (WindowController::SetUp() == HandlerResult::kStop) return HandlerResult::kStop;
     set_response(framework::kRequestCancelled);
     const dictionary::RecordView t = tra_.Fields();
-    t.set_integer("AUTOINC", 1);
-    if (!use_.opened() || tra_.TryFetch(tra_.Key("KEYAUTOINC")) != 0) {
+    if (!use_.opened() || records::FetchTransmitter(tra_) != 0) {
       runtime::MessageBoxRequest box;
       box.title = french_ ? "Aucun enregistrement de transmetteur" : "No Transmitter Record";
       box.text = french_ ? "Un enregistrement de transmetteur est requis.\nVoir le choix du menu - Internet."
@@ -209,9 +212,22 @@ class FileNameWindow final : public framework::WindowController {
       return HandlerResult::kDone;
     }
     // The return type is the transmitter's: every later step reads it there.
+    // Only the return type is this window's: the rest of the record is
+    // written as it is stored now (the transmitter form may have changed it
+    // since this window opened), read again under a hold.
+    constexpr std::int32_t kHoldSeconds = 10;
+    runtime::file_hold(tra_.File(), kHoldSeconds);
+    if (const int rc = records::FetchTransmitter(tra_); rc != 0) {
+      runtime::file_release(tra_.File());
+      runtime::current_thread_context().errors().set_error(rc);
+      tra_.Reporter().Raise(framework::msg::kRecordRetrievalError);
+      return HandlerResult::kDone;
+    }
     const dictionary::RecordView t = tra_.Fields();
     t.set_text("FEDDATATYPE", choice_.return_type_code());
-    if (tra_.Update() != 0) return HandlerResult::kDone;  // the file object has said why
+    const int written = tra_.Update();  // the file object says why it failed
+    runtime::file_release(tra_.File());
+    if (written != 0) return HandlerResult::kDone;
     set_response(framework::kRequestCompleted);
     return HandlerResult::kStop;
   }
@@ -292,6 +308,10 @@ FileNameAnswer RevCanFileName(runtime::WindowSystem& system) {
   out.answer = window.Run() == framework::kRequestCompleted ? 1 : 2;
   out.random_number = window.choice().random_number();
   out.return_type = window.choice().return_type_code();
+  if (out.answer == 1) {
+    out.file_name = window.choice().file_name();
+    out.path = dictionary::globals().data_path.get() + out.file_name;
+  }
   return out;
 }
 

@@ -59,7 +59,8 @@ std::string data_type_text(const std::string& code, bool french) {
 
 }  // namespace
 
-InternalReport::InternalReport() {
+InternalReport::InternalReport(std::string return_name)
+    : return_name_(return_name.empty() ? dictionary::globals().xml_file_name_short.get() : std::move(return_name)) {
   layout_.body = {250, 1700, kWidth, 8800};
   layout_.font = rp::Font{"Arial", 8};
 
@@ -73,7 +74,7 @@ InternalReport::InternalReport() {
       .with_font(rp::Font{"Arial", 14, true})
       .aligned(rp::Alignment::centre);
   header.add(rp::value_control({0, 330, kWidth, 220},
-                               [] { return rp::FieldValue{dictionary::globals().xml_file_name_short.get()}; }))
+                               [this] { return rp::FieldValue{return_name_}; }))
       .named("subtitle")
       .with_font(rp::Font{"Arial", 10, true})
       .aligned(rp::Alignment::centre);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "dictionary/thread_dictionary.h"
+#include "records/transmitter_record.h"
 
 namespace brenvik::filing {
 
@@ -18,8 +19,7 @@ ReportTransmitter read_report_transmitter(printing::ListingRun& run, ReportFiles
   dictionary::DictionaryFile& tra = files.open(run, dictionary::RecordType::Transmitter, false);
   ReportTransmitter out;
   const dictionary::RecordView t = tra.Fields();
-  t.set_integer("AUTOINC", 1);
-  if (tra.TryFetch(tra.Key("KEYAUTOINC")) != 0) return out;
+  if (records::FetchTransmitter(tra) != 0) return out;
   out.found = true;
   out.french = std::atoi(t.text("LANGUAGEISFRENCH").c_str()) == 1;
   out.data_type = t.text("FEDDATATYPE");

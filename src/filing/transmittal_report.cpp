@@ -6,6 +6,7 @@
 #include "filing/filing_reports.h"
 #include "filing/interim_text.h"
 #include "filing/report_transmitter.h"
+#include "platform/path_text.h"
 
 namespace brenvik::filing {
 namespace {
@@ -51,7 +52,8 @@ constexpr Row kRows[] = {
 
 }  // namespace
 
-TransmittalReport::TransmittalReport() {
+TransmittalReport::TransmittalReport(std::string return_name)
+    : return_name_(return_name.empty() ? dictionary::globals().xml_file_name_short.get() : std::move(return_name)) {
   layout_.body = {500, 750, 7500, 9500};
   layout_.font = rp::Font{"Arial", 10};
 
@@ -74,7 +76,7 @@ TransmittalReport::TransmittalReport() {
       const int which = row.value;
       page.add(rp::value_control({kValueX, y, kWidth - 500 - kValueX, kRow}, [this, which] {
             switch (which) {
-              case 1: return rp::FieldValue{dictionary::globals().xml_file_name_short.get()};
+              case 1: return rp::FieldValue{return_name_};
               case 2: return rp::FieldValue{data_dir_};
               case 3: return rp::FieldValue{std::string("T4E")};
               case 4: return rp::FieldValue{transmitter_number_};
@@ -118,7 +120,8 @@ runtime::FileControlBlock& TransmittalReport::Primary() {
 void TransmittalReport::SetUpView(runtime::report::View&, bool) {}
 
 void TransmittalReport::FillHeading(printing::ListingRun&) {
-  data_dir_ = dictionary::globals().data_path.get();
+  // Printed as text of the report, not as the file system's bytes.
+  data_dir_ = platform::path_text(dictionary::globals().data_path.get());
   rp::Band& page = *layout_.groups.front().footer;
   for (std::size_t i = 0; i < std::size(kRows); ++i)
     page.control("row " + std::to_string(i)).text = french_ ? kRows[i].french : kRows[i].english;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "framework/message_text.h"
+#include "platform/path_text.h"
 #include "runtime/error_state.h"
 #include "runtime/thread_context.h"
 #include "runtime/window_system.h"
@@ -34,7 +35,7 @@ MessageValues values_for(const runtime::ErrorState& errors, const RaiseArguments
   MessageValues values;
   values.file_error_code = errors.file_error_code();
   values.file_error = errors.file_error_text();
-  values.file = arguments.file ? *arguments.file : errors.error_file().name;
+  values.file = arguments.file ? *arguments.file : platform::path_text(errors.error_file().name);
   values.key = arguments.key;
   values.error_code = std::to_string(errors.error_code());
   // The text with its code, as a user quotes it to support; no error, no text.

@@ -4,6 +4,9 @@
 #include <stdexcept>
 
 #include "framework/message_numbers.h"
+#include "framework/read_only_folders.h"
+#include "platform/folder_access.h"
+#include "platform/path_text.h"
 #include "runtime/error_codes.h"
 #include "runtime/file_statements.h"
 #include "runtime/thread_context.h"
@@ -68,7 +71,7 @@ std::string FileAccess::FileNameText() const {
 
 int FileAccess::Raise(int message, std::string message_text) {
   RaiseArguments arguments;
-  arguments.file = FileNameText();
+  arguments.file = platform::path_text(FileNameText());
   arguments.message = std::move(message_text);
   Reporter().Raise(message, arguments);
   return error_code();
@@ -117,7 +120,11 @@ int FileAccess::OpenFile() {
     runtime::file_send(File(), "Recover=" + std::to_string(lock_recover_));
     rc = OpenOnce(mode);
     if (rc == runtime::kAccessDenied && (mode & kAccessMask) != 0) {
-      Raise(msg::kAccessDenied);
+      const std::string folder = platform::folder_of(FileNameText());
+      if (platform::folder_writable(folder))
+        Raise(msg::kAccessDenied);  // another station keeps writers out: each time
+      else if (FirstTimeReadOnly(folder))
+        TellFolderReadOnly(Reporter(), platform::path_text(folder));
       mode &= ~kAccessMask;
       read_only_ = true;
       rc = OpenOnce(mode);
@@ -151,10 +158,17 @@ int FileAccess::PrimeRecord(bool keep) {
   for (const RegisteredKey& key : keys_) {
     if (!key.auto_number) continue;
     if (!numberer_) break;
+    if (read_only_ && uses_ > 0 && !platform::folder_writable(platform::folder_of(FileNameText()))) {
+      // Nothing can be numbered, let alone stored: say so, not as a
+      // numbering failure to try again.
+      TellCannotAdd(Reporter(), platform::path_text(platform::folder_of(FileNameText())));
+      errors().set_error(runtime::kAccessDenied);
+      return runtime::kAccessDenied;
+    }
     if (const int rc = numberer_->Number(*this, key); rc != 0) {
       const runtime::ErrorState failed = errors().save();
       RaiseArguments arguments;
-      arguments.file = FileNameText();
+      arguments.file = platform::path_text(FileNameText());
       arguments.key = key.label;
       Reporter().Raise(msg::kAutoIncrementError, arguments);
       errors().restore(failed);

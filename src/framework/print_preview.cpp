@@ -1,5 +1,6 @@
 #include "framework/print_preview.h"
 
+#include "framework/interface_language.h"
 #include "runtime/report/print_requests.h"
 
 namespace brenvik::framework {
@@ -10,6 +11,7 @@ bool PrintPreview::Display(const std::string& title) {
   runtime::report::PreviewRequest request;
   request.title = title;
   request.pages = queue_.pages();
+  request.french = InterfaceInFrench();
   const bool print = runtime::report::preview_pages(system_, std::move(request));
   left_unprinted_ = !print;
   return print;

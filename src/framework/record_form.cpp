@@ -5,8 +5,11 @@
 #include "framework/message_numbers.h"
 #include "framework/request_bytes.h"
 #include "framework/screen_text.h"
+#include "runtime/error_codes.h"
+#include "runtime/file_statements.h"
 #include "runtime/key_codes.h"
 #include "runtime/message_box.h"
+#include "runtime/picture.h"
 #include "runtime/thread_context.h"
 #include "runtime/window_event.h"
 
@@ -71,6 +74,7 @@ HandlerResult RecordForm::SetUp() {
   OpenWindow(FormWindow());
   window().set_title(Title(request()));
   for (const Bound& b : fields_) window().alert_control(b.control, kHistoryKey);
+  HoldEntriesToTheirFields();
   if (request() == kViewRecord) {
     for (const Bound& b : fields_) window().set_read_only(b.control, true);
   }
@@ -92,9 +96,72 @@ void RecordForm::Display(int control) {
   window().set_text(control, format_for_screen(*b->field, control_picture(window(), control)));
 }
 
+void RecordForm::HoldEntriesToTheirFields() {
+  // Typing and pasting stop where the field ends, even where the picture is wider.
+  for (const Bound& b : fields_) {
+    const std::size_t length = b.field->TextLength();
+    if (length == 0 || !window().has_control(b.control)) continue;
+    window().change_control(b.control, [&](runtime::Control& c) {
+      if (c.kind != runtime::ControlKind::entry) return;
+      const std::optional<runtime::Picture> p = c.picture.empty() ? std::nullopt : runtime::Picture::parse(c.picture);
+      if (p && p->kind() != runtime::Picture::Kind::text) return;
+      const int limit = static_cast<int>(length);
+      const int asked = c.max_length > 0 ? c.max_length : p ? p->width() : limit;
+      c.max_length = std::min(asked, limit);
+    });
+  }
+}
+
 void RecordForm::MarkFailed(int control) {
   window().set_colours(control, std::nullopt, kFailedFieldColour);
+  ShowControl(control);
   window().set_focus(control);
+}
+
+void RecordForm::ShowControl(int control) {
+  // Each tab above the control, outermost last, becomes its sheet's selected one.
+  const std::vector<runtime::Control> controls = window().snapshot().controls;
+  const auto find_control = [&](int number) -> const runtime::Control* {
+    for (const runtime::Control& c : controls)
+      if (c.number == number) return &c;
+    return nullptr;
+  };
+  const runtime::Control* c = find_control(control);
+  for (int depth = 0; c != nullptr && c->parent != 0 && depth < 16; ++depth) {
+    const runtime::Control* above = find_control(c->parent);
+    if (above != nullptr && above->kind == runtime::ControlKind::tab && above->parent != 0) {
+      for (int i = 1; i <= runtime::tab_count(controls, above->parent); ++i) {
+        if (runtime::tab_at(controls, above->parent, i) == above->number) window().select_tab(above->parent, i);
+      }
+    }
+    c = above;
+  }
+}
+
+std::string RecordForm::FieldName(int control) const {
+  // A field is named by its prompt: the label just before it in the window's order.
+  const std::vector<runtime::Control> controls = window().snapshot().controls;
+  std::string use;
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    if (controls[i].number != control) continue;
+    use = controls[i].use;
+    if (i == 0 || controls[i - 1].kind != runtime::ControlKind::label) break;
+    std::string prompt;
+    for (std::size_t k = 0; k < controls[i - 1].text.size(); ++k) {
+      const char ch = controls[i - 1].text[k];
+      if (ch == '&' && k + 1 < controls[i - 1].text.size() && controls[i - 1].text[k + 1] == '&') {
+        prompt += '&';
+        ++k;
+      } else if (ch != '&') {
+        prompt += ch;
+      }
+    }
+    while (!prompt.empty() && (prompt.back() == ' ' || prompt.back() == ':')) prompt.pop_back();
+    while (!prompt.empty() && prompt.front() == ' ') prompt.erase(prompt.begin());
+    if (!prompt.empty()) return prompt;
+    break;
+  }
+  return use;
 }
 
 void RecordForm::Unmark(int control) {
@@ -122,21 +189,23 @@ bool RecordForm::Update(int control) {
     return false;
   }
   Unmark(control);
+  // The value as its picture shows it ("1234.5" becomes "1,234.50").
+  const std::string shown = format_for_screen(*b->field, picture);
+  if (shown != text) window().set_text(control, shown);
   return true;
 }
 
 void RecordForm::Refused(int control, UpdateRefusal refusal) {
-  std::string use;
-  for (const runtime::Control& c : window().snapshot().controls)
-    if (c.number == control) use = c.use;
+  const std::string name = FieldName(control);
   // Said at once, so that nothing that does not fit is ever taken silently.
   const bool french = file_.Reporter().MessageLanguage() == Language::french;
   runtime::MessageBoxRequest box;
   box.title = french ? "Valeur refus\xE9" "e" : "Value Refused";
   box.text = refusal == UpdateRefusal::not_a_number
-                 ? (french ? "La valeur de " + use + " n'est pas un nombre." : "The value of " + use + " is not a number.")
-                 : (french ? "La valeur de " + use + " ne tient pas dans son champ."
-                           : "The value of " + use + " does not fit its field.");
+                 ? (french ? "La valeur de \xAB " + name + " \xBB n'est pas un nombre."
+                           : "The value of \"" + name + "\" is not a number.")
+                 : (french ? "La valeur de \xAB " + name + " \xBB ne tient pas dans son champ."
+                           : "The value of \"" + name + "\" does not fit its field.");
   box.icon = runtime::MessageIcon::exclamation;
   file_.Reporter().Show(std::move(box));
 }
@@ -160,13 +229,54 @@ HandlerResult RecordForm::Complete() {
     }
   }
   if (!Completed()) return HandlerResult::kDone;
-  const int rc = request() == kInsertRecord ? file_.Insert() : relations_.UpdateWithRelated();
-  if (rc != 0) return HandlerResult::kDone;
+  if (Store() != 0) return HandlerResult::kDone;
   std::map<int, FieldValue>& last = history().saved[procedure_name()];
   last.clear();
   for (const Bound& b : fields_) last[b.control] = b.field->Get();
   set_response(kRequestCompleted);
   return HandlerResult::kStop;
+}
+
+void RecordForm::KeepStored(std::span<std::uint8_t> bytes) { kept_.push_back(bytes); }
+
+int RecordForm::Store() {
+  if (request() == kInsertRecord) return file_.Insert();
+  if (kept_.empty()) return relations_.UpdateWithRelated();
+  return StoreChangeKeeping();
+}
+
+int RecordForm::StoreChangeKeeping() {
+  // The stored record, held so that no other station changes the kept
+  // fields between this read and the write.
+  constexpr std::int32_t kHoldSeconds = 10;
+  runtime::FileControlBlock& fcb = file_.File();
+  runtime::ErrorState& errors = runtime::current_thread_context().errors();
+  const std::vector<std::uint8_t> entered = file_.SaveBuffer();
+  const std::string position = runtime::file_position(fcb);
+  errors.clear_error();
+  runtime::file_hold(fcb, kHoldSeconds);
+  runtime::file_reget(fcb, position);
+  if (const int rc = errors.error_code(); rc != 0) {
+    const runtime::ErrorState failed = errors.save();
+    runtime::file_release(fcb);
+    file_.RestoreBuffer(entered);
+    errors.restore(failed);
+    file_.Reporter().Raise(rc == runtime::kRecordNotFound ? msg::kRecordUpdateError : msg::kRecordRetrievalError);
+    errors.restore(failed);
+    return rc;
+  }
+  const std::span<const std::uint8_t> record = file_.Record();
+  std::vector<std::uint8_t> merged = entered;
+  for (const std::span<std::uint8_t> bytes : kept_) {
+    const auto offset = static_cast<std::size_t>(bytes.data() - record.data());
+    std::copy(bytes.begin(), bytes.end(), merged.begin() + static_cast<std::ptrdiff_t>(offset));
+  }
+  file_.RestoreBuffer(merged);
+  const int rc = relations_.UpdateWithRelated();
+  const runtime::ErrorState outcome = errors.save();
+  runtime::file_release(fcb);
+  errors.restore(outcome);
+  return rc;
 }
 
 HandlerResult RecordForm::CancelForm() {

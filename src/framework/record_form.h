@@ -13,6 +13,10 @@
 //     completion hook, then the record is added (insert) or rewritten with
 //     its relations (change); a failure keeps the window open (the file
 //     object has said why). A view closes without writing.
+//   Fields the program keeps (KeepStored: a count another procedure
+//     maintains) are shown but never written from the screen: a change takes
+//     them from the record as stored at the moment of the write, read again
+//     under a hold, so a form open for a while puts back nothing stale.
 //   Cancel (the button, Escape or the close box): the buffer as it was, the
 //     response "cancelled".
 //   The history key (Ctrl+', 734) on a bound control puts back the value that
@@ -21,6 +25,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,6 +50,8 @@ class RecordForm : public WindowController {
   // field whose file check runs on OK, 0 for none. Bind before SetUp ends.
   void AddField(int control, std::unique_ptr<BoundField> field, int check_field = 0);
   void SetFormButtons(int ok, int cancel);
+  // Bytes of the record buffer that other procedures keep (see above).
+  void KeepStored(std::span<std::uint8_t> bytes);
 
   HandlerResult SetUp() override;
   HandlerResult TearDown() override;
@@ -66,9 +73,19 @@ class RecordForm : public WindowController {
   virtual bool Completed() { return true; }
   // After the window opened and showed its fields (texts of the language...).
   virtual void Opened() {}
+  // Writes the record: insert, or the change with its relations. A form
+  // whose write needs more in the same transaction overrides it; answers 0
+  // or the error code after a message said why.
+  virtual int Store();
+  // Marks the control red and puts the focus on it, its tab selected first.
   void MarkFailed(int control);
+  // Selects every tab the control lies on.
+  void ShowControl(int control);
+  // How messages name a control's field: its prompt (the label before it,
+  // without "&" and ":"), else its use variable.
+  std::string FieldName(int control) const;
   // A control's text that its variable cannot take: by default a box names
-  // the variable; a form that says more (the field's range) says it here.
+  // the field by its prompt; a form that says more (the field's range) says it here.
   virtual void Refused(int control, UpdateRefusal refusal);
   FileAccess& file() const { return file_; }
   FileRelations& relations() const { return relations_; }
@@ -84,11 +101,15 @@ class RecordForm : public WindowController {
   HandlerResult CancelForm();
   void Recall(int control);
   void Unmark(int control);
+  // Each text entry's maximum length: its field's, when the picture is wider.
+  void HoldEntriesToTheirFields();
+  int StoreChangeKeeping();
 
   FileAccess& file_;
   FileRelations& relations_;
   std::vector<Bound> fields_;
   std::vector<std::uint8_t> saved_;
+  std::vector<std::span<std::uint8_t>> kept_;
   int ok_ = 0;
   int cancel_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "framework/error_reporter.h"
 #include "framework/program_end.h"
+#include "platform/path_text.h"
 #include "runtime/error_codes.h"
 #include "runtime/file_statements.h"
 #include "runtime/thread_context.h"
@@ -24,12 +25,13 @@ std::string error_text() {
   return e.error_text() + " (" + std::to_string(e.error_code()) + ")";
 }
 
+// The file's name as the messages show it (text, not the system's bytes).
 std::string name_of(runtime::FileControlBlock& file) {
   const runtime::ErrorState saved = errors().save();
   std::string name = runtime::file_name(file);
   if (name.empty()) name = runtime::make_cstring(file.file_name, file.file_name_length).value_or("");
   errors().restore(saved);
-  return name;
+  return platform::path_text(name);
 }
 
 unsigned warn(std::string title, std::string text, runtime::MessageIcon icon = runtime::MessageIcon::exclamation,

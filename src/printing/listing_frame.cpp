@@ -16,6 +16,8 @@
 
 #include "printing/listing_frame.h"
 
+#include "framework/interface_language.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -423,6 +425,7 @@ void ListingFrame::Preview() {
   runtime::report::PreviewRequest request;
   request.title = kPreviewTitle;
   request.pages = queue_.pages();
+  request.french = framework::InterfaceInFrench();
   const bool print = runtime::report::preview_pages(system_, std::move(request));
   response_ = print ? kRequestCompleted : kRequestCancelled;
   if (print) Flush();

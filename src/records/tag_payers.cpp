@@ -15,6 +15,7 @@
 #include "runtime/key_codes.h"
 #include "runtime/message_box.h"
 #include "runtime/window_event.h"
+#include "records/transmitter_record.h"
 
 namespace brenvik::records {
 namespace {
@@ -52,8 +53,7 @@ class PayerTagList final : public TagListWindow {
       opened_.push_back(t);
     }
     dictionary::DictionaryFile& transmitter = d_.file(RecordType::Transmitter);
-    transmitter.Fields().set_integer("AUTOINC", 1);
-    if (transmitter.TryFetch(transmitter.Key("KEYAUTOINC")) != 0) runtime::file_clear(transmitter.File());
+    if (FetchTransmitter(transmitter) != 0) runtime::file_clear(transmitter.File());
     fed_data_type_ = transmitter.Fields().text("FEDDATATYPE");
 
     ClearTableTags(job_);

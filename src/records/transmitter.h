@@ -1,6 +1,6 @@
 #pragma once
-// The transmitter: the one record (number 1) of the organization that sends
-// the return. Its form adds the record when the file is empty and changes it
+// The transmitter: the one record of the organization that sends the return
+// (transmitter_record.h finds it whatever its number). Its form adds the record when the file is empty and changes it
 // otherwise; it never deletes. The Quebec part and the RL-1 serial numbers
 // are shown but not changed here.
 

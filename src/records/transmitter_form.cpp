@@ -10,6 +10,10 @@
 #include "records/lookup_topics.h"
 #include "records/region.h"
 #include "records/transmitter.h"
+#include "records/transmitter_record.h"
+#include "framework/message_numbers.h"
+#include "runtime/error_codes.h"
+#include "runtime/thread_context.h"
 #include "runtime/file_statements.h"
 
 namespace brenvik::records {
@@ -157,13 +161,14 @@ class TransmitterForm final : public framework::RecordForm {
     if (framework::thread_request() == framework::kInsertRecord) {
       file().PrimeRecord();
       PrimeDefaults();
-    } else {
-      f.set_integer("AUTOINC", 1);
-      dictionary::DictionaryFile& tra = d_.file(RecordType::Transmitter);
-      if (tra.Fetch(tra.Key("KEYAUTOINC")) != 0) {
-        set_response(framework::kRequestCancelled);
-        return HandlerResult::kStop;
+    } else if (const int rc = FetchTransmitter(d_.file(RecordType::Transmitter)); rc != 0) {
+      if (rc != runtime::kRecordNotFound) {
+        const runtime::ErrorState failed = runtime::current_thread_context().errors().save();
+        file().Reporter().Raise(framework::msg::kRecordRetrievalError);
+        runtime::current_thread_context().errors().restore(failed);
       }
+      set_response(framework::kRequestCancelled);
+      return HandlerResult::kStop;
     }
     // A record without RL-1 serial numbers yet gets the product's first
     // laser number; an Internet number that is no serial number is none.
@@ -208,6 +213,9 @@ class TransmitterForm final : public framework::RecordForm {
     if (request() == framework::kInsertRecord) SetCountry();
     else window().set_skip(kCountry, f.text("PROV") != "ZZ");
   }
+
+  // One transmitter, whatever another station stored meanwhile.
+  int Store() override { return StoreTransmitter(d_.file(RecordType::Transmitter)); }
 
   bool Completed() override {
     const dictionary::RecordView f = fields();
@@ -399,7 +407,7 @@ runtime::WindowSpec TransmitterForm::FormWindow() {
   return spec;
 }
 
-// Insert when the file holds no record yet, else change record 1.
+// Insert when the file holds no record yet, else change the one it holds.
 std::uint8_t ChooseRequest() {
   dictionary::DictionaryFile& tra = dictionary::thread_dictionary().file(RecordType::Transmitter);
   if (tra.Open() != 0) return framework::kNoRequest;

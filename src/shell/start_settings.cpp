@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "framework/choices_not_saved.h"
+#include "platform/path_text.h"
 #include "platform/system_dirs.h"
 #include "runtime/message_box.h"
 #include "runtime/settings_file.h"
@@ -62,7 +64,9 @@ void InitDataPath() {
   if (path.empty()) path = start;
   if (path.back() != '/') path += '/';
   g.data_path.set(path);
-  runtime::put_ini("Initialization", kDataPathKey, path, kNorveIni);
+  std::error_code error;
+  if (!runtime::put_ini("Initialization", kDataPathKey, path, kNorveIni, error))
+    framework::tell_choices_not_saved(nullptr, runtime::settings_file_path(kNorveIni), error, g.language.load() == 1);
   g.file_parent.set(path + "T4EP150.BQT");
   g.file_child.set(path + "T4EC150.BQT");
 }
@@ -77,7 +81,7 @@ bool DataDirExists() {
 void ShowDataDirStatus(runtime::Frame& frame) {
   const ProgramGlobals& g = globals();
   const bool french = g.language.load() == 1;
-  std::string path = g.data_path.get();
+  std::string path = platform::path_text(g.data_path.get());
   if (!path.empty()) path.pop_back();
   std::string text = (french ? "R\xE9pertoire = " : "Data Dir = ") + path;
   if (!DataDirExists()) text += french ? " (introuvable)" : " (not found)";
@@ -91,7 +95,7 @@ void DataDirMissingMessage(runtime::WindowSystem& system) {
   request.icon = runtime::MessageIcon::exclamation;
   request.buttons = runtime::kButtonOk;
   request.default_button = runtime::kButtonOk;
-  const std::string path = globals().data_path.get();
+  const std::string path = platform::path_text(globals().data_path.get());
   if (french) {
     request.title = "R\xE9pertoire introuvable";
     request.text = "Le r\xE9pertoire des donn\xE9" "es\n" + path + "\nn'existe pas.";

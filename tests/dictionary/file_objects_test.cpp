@@ -2,10 +2,16 @@
 // checks, the open with its recovery, files created or refused when missing,
 // use counts and auto-numbers.
 
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
 #include "support/dictionary_fixture.h"
+#include "framework/read_only_folders.h"
+#include "platform/folder_access.h"
 #include "runtime/error_codes.h"
 #include "runtime/file_statements.h"
 #include "support/drvsh_station.h"
@@ -165,6 +171,72 @@ TEST_F(FileObjects, FileHeldByAnotherOpenerIsTriedTwiceWithRecoverThenReadOnly) 
   EXPECT_EQ(shown()[0], "Access Denied|Could not get write access to " + data.file("T4EP150.BQT") +
                             " so trying read-only.");
   payer.Close();
+}
+
+// Makes a folder read-only for this process for the guard's life: its
+// permissions (and its files') for an ordinary user, a read-only bind mount over it for root
+// (whom permissions do not stop). valid() is false where neither works.
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(const std::string& path) : path_(path) {
+    if (::geteuid() != 0) {
+      for (const auto& entry : std::filesystem::directory_iterator(path)) ::chmod(entry.path().c_str(), 0444);
+      chmodded_ = ::chmod(path.c_str(), 0555) == 0;
+    } else if (::mount(path.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) == 0) {
+      mounted_ = true;
+      ::mount(nullptr, path.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr);
+    }
+  }
+  ~ReadOnlyFolder() {
+    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+    if (chmodded_) {
+      ::chmod(path_.c_str(), 0755);
+      for (const auto& entry : std::filesystem::directory_iterator(path_)) ::chmod(entry.path().c_str(), 0644);
+    }
+  }
+  bool valid() const { return (mounted_ || chmodded_) && !platform::folder_writable(path_ + "/"); }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+  bool chmodded_ = false;
+};
+
+TEST_F(FileObjects, AFolderThatCannotBeWrittenIsSaidOnceAndItsFilesAreStillRead) {
+  for (T type : {T::Payer, T::Employee}) {
+    ASSERT_EQ(file(type).Open(), 0);
+    ASSERT_EQ(file(type).PrimeRecord(), 0);
+    ASSERT_EQ(file(type).Insert(), 0);
+    file(type).Close();
+  }
+  ReadOnlyFolder read_only(data.path());
+  if (!read_only.valid()) GTEST_SKIP() << "this system cannot make a folder read-only for the test";
+  framework::ForgetReadOnlyFolders();
+  messages.clear();
+
+  // A browse's opens, and the next browse's.
+  for (int browse = 0; browse < 2; ++browse) {
+    for (T type : {T::Payer, T::Employee}) {
+      ASSERT_EQ(file(type).Open(), 0);
+      EXPECT_TRUE(file(type).ReadOnly());
+      runtime::file_set(file(type).File());
+      EXPECT_EQ(file(type).TryNext(), 0) << "the record is read";
+    }
+    for (T type : {T::Payer, T::Employee}) file(type).Close();
+  }
+  ASSERT_EQ(shown().size(), 1u) << shown().back();
+  EXPECT_EQ(shown()[0], "Access Denied|The folder " + data.path() +
+                            "/ cannot be written: its files are opened read-only.\n"
+                            "Nothing can be added, changed or deleted there.");
+
+  // An insert is refused before a number is asked for: no "Try Again?".
+  ASSERT_EQ(file(T::Payer).Open(), 0);
+  messages.clear();
+  EXPECT_EQ(file(T::Payer).PrimeRecord(), runtime::kAccessDenied);
+  ASSERT_EQ(shown().size(), 1u);
+  EXPECT_EQ(shown()[0], "Access Denied|Nothing can be added: the folder " + data.path() + "/ cannot be written.");
+  file(T::Payer).Close();
+  framework::ForgetReadOnlyFolders();
 }
 
 TEST_F(FileObjects, FileThatCannotBeOpenedAtAllEndsWithFileAccessError) {

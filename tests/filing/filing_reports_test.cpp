@@ -110,7 +110,7 @@ TEST_F(FilingReportsTest, TheInternalReportListsEachSummaryAndItsTotals) {
 
 TEST_F(FilingReportsTest, OnlyEveryFourthLineIsShadedWhenTheGreenBarIsOn) {
   for (const char* name : {"Cedar Co", "Dogwood Co", "Elm Co"}) {
-    const std::int32_t payer = add_payer(name, "", name, "1", 1234567890001, false, "Kim", 2505550100);
+    const std::int32_t payer = add_payer(name, "", name, "1", 1234567820001, false, "Kim", 2505550100);
     add_recipient(payer, {"Roe", "Al", "", "1 Elm St", "Victoria", "BC", "V8V 2B2", "CAN", 4, 123456782, "X1", 0,
                           {{"T4E_14_TOTALBENEFITSPAID", "10.00"}}});
     tag(payer, name);
@@ -169,6 +169,32 @@ TEST_F(FilingReportsTest, TheTransmittalNamesTheReturnItsPlaceAndTheTransmitter)
            "Internet Instructions", "Run menu item Internet | Internet Gateways", "Additional Information",
            "Click on Internet filing - Federal"})
     EXPECT_TRUE(has_line(lines, line)) << line;
+}
+
+// The reports of a run name that run's return, whatever name another run
+// accepted meanwhile left in G:XMLFILENAMESHORT.
+TEST_F(FilingReportsTest, BothReportsNameTheRunsOwnReturn) {
+  make_file();
+  dictionary::globals().xml_file_name_short.set("T4E-2015-ORG-002-99999999.xml");
+  const std::string own = "T4E-2015-ORG-001-48213377.xml";
+  EXPECT_EQ(print<InternalReport>([] { return InternalReport("T4E-2015-ORG-001-48213377.xml"); }), 1);
+  EXPECT_EQ(print<TransmittalReport>([] { return TransmittalReport("T4E-2015-ORG-001-48213377.xml"); }), 1);
+  const std::vector<rp::SharedPage> printed = pages();
+  ASSERT_EQ(printed.size(), 2u);
+  EXPECT_TRUE(has_line(lines_of(*printed[0]), own));
+  EXPECT_TRUE(has_line(lines_of(*printed[1]), "File name | " + own));
+  for (const rp::SharedPage& page : printed)
+    for (const std::string& line : lines_of(*page)) EXPECT_EQ(line.find("99999999"), std::string::npos) << line;
+}
+
+TEST_F(FilingReportsTest, TheTransmittalPrintsALocationWithLettersOutsideAsciiAsTheyAre) {
+  make_file();
+  // The system names the folder in UTF-8; the report prints its letters.
+  dictionary::globals().data_path.set(data.path() + "/\xC3\xBC path/\xC3\x89" "b\xC3\xA8ne/");
+  EXPECT_EQ(transmittal(), 1);
+  const std::vector<rp::SharedPage> printed = pages();
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_TRUE(has_line(lines_of(*printed[0]), "Location | " + data.path() + "/\xFC path/\xC9" "b\xE8ne/"));
 }
 
 TEST_F(FilingReportsTest, AnEmptyWorkFilePrintsNoTransmittal) {

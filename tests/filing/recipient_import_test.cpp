@@ -1,6 +1,11 @@
 // Recipients of the current payer imported from the fixed-column file and
 // the comma-separated export.
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "filing/transfers/import_fields.h"
 #include "filing/transfers/recipient_import.h"
 #include "transfer_office.h"
@@ -191,6 +196,32 @@ TEST_F(RecipientImport, AMissingFileSaysSoAndStoresNothing) {
   EXPECT_TRUE(halted.empty()) << "a missing file must not end the program";
   EXPECT_TRUE(recipients().empty());
   EXPECT_EQ(payers()[0].on_file, 7);
+}
+
+// A link planted in the data folder under an import file's name would import
+// whatever the user can read: it is refused, saying so, and nothing stored.
+TEST_F(RecipientImport, ALinkUnderAnImportFilesNameIsRefusedSayingSo) {
+  brenvik::testing::TempDir elsewhere;
+  const struct {
+    ImportSource source;
+    const char* file;
+    std::string text;
+  } cases[] = {
+      {ImportSource::wickgate, "Wickgate.csv", "123456782,Tremblay,Marie,5 Oak St,Victoria,BC,V8V2B2,100.00,0\n"},
+      {ImportSource::special, "Drolm.prn", special_line("SMITH, JOHN", "", "", "BC", "", "", "1.00", "")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string target = elsewhere.file(c.file);
+    std::ofstream(target, std::ios::binary) << c.text;
+    ASSERT_EQ(::symlink(target.c_str(), work.file(c.file).c_str()), 0);
+    const TransferOutcome outcome = import(c.source);
+    EXPECT_EQ(outcome.end, TransferEnd::failed);
+    EXPECT_NE(outcome.failure.find(work.file(c.file) + " is a link, not a file of the data folder"), std::string::npos)
+        << outcome.failure;
+    EXPECT_TRUE(recipients().empty()) << "nothing stored";
+    std::filesystem::remove(work.file(c.file));
+  }
 }
 
 TEST_F(RecipientImport, WithoutACurrentPayerNothingIsImported) {

@@ -101,6 +101,28 @@ TEST_F(TransferWindows, ThePriorYearWindowStartsOnTheFolderTheSettingsKeepAndCan
   EXPECT_TRUE(payers().empty());
 }
 
+// A folder whose name the settings file cannot hold (a line break, refused
+// as it should be) used to be dropped without a word.
+TEST_F(TransferWindows, APriorYearFolderTheSettingsCannotHoldSaysChoicesNotSaved) {
+  const std::string odd = prior.path() + "/line\nbreak";
+  ASSERT_TRUE(std::filesystem::create_directory(odd));
+  start([](runtime::WindowSystem& s) { TransferOldWinData(s); });
+  ASSERT_NE(window_, 0);
+  ui_->answer_folder_dialog(odd);
+  press(kOldFrom);
+  ui_->answer_message_box("Choices Not Saved", runtime::kButtonOk);
+  ui_->answer_message_box("No Data Available", runtime::kButtonOk);
+  press(kOldContinue);
+  EXPECT_EQ(ui_->unanswered_script(), 0u);
+  const std::vector<runtime::MessageBoxRequest> boxes = ui_->message_boxes();
+  ASSERT_GE(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, "Choices Not Saved");
+  EXPECT_NE(boxes[0].text.find("Norve.ini"), std::string::npos) << boxes[0].text;
+  EXPECT_EQ(runtime::get_ini("Initialization", "DataPathT4E14", "-", "Norve.ini"), "-");
+  ui_->accept(window_, kOldCancel);
+  ASSERT_TRUE(done());
+}
+
 TEST_F(TransferWindows, TheCopyNeedsAnOperator) {
   dictionary::globals().user.store(0);
   ui_->answer_message_box("Operator Required", runtime::kButtonOk);

@@ -96,6 +96,12 @@ TEST_F(ErrorReporterTest, FillsInFromTheThreadsErrorStateAndTheCall) {
   EXPECT_EQ(reporter.Compose(1, named_file).request.text, "Retry Employee?");
 }
 
+TEST_F(ErrorReporterTest, AFileNamedByTheSystemIsShownWithItsLetters) {
+  errors().set_error(2);
+  errors().set_error_file(this, "/data/\xC3\x89" "b\xC3\xA8ne/T4EP150.BQT");  // UTF-8, as the system names it
+  EXPECT_EQ(reporter.Compose(1).request.text, "Retry /data/\xC9" "b\xE8ne/T4EP150.BQT?");
+}
+
 TEST_F(ErrorReporterTest, NoErrorGivesEmptyErrorText) {
   EXPECT_EQ(reporter.Compose(5).request.text, "\n0 \n ");
 }

@@ -8,6 +8,7 @@
 #include <future>
 
 #include "dictionary/thread_dictionary.h"
+#include "framework/interface_language.h"
 #include "framework/print_preview.h"
 #include "framework/record_processor.h"
 #include "framework/request_bytes.h"
@@ -218,6 +219,22 @@ TEST_F(ReportControllerTest, WithAPreviewThePagesPrintOnlyWhenTheUserAsks) {
     EXPECT_EQ(printing_->previews().back().pages, 4u);
     EXPECT_EQ(r.printed, print);
     EXPECT_EQ(texts(sink), print ? (std::vector<std::string>{"Ann", "Bea", "Dee", "Eve"}) : std::vector<std::string>{});
+    ran_ = Ran{};
+  }
+}
+
+TEST_F(ReportControllerTest, ThePreviewIsAskedInTheInterfacesLanguage) {
+  for (const bool french : {true, false}) {
+    SCOPED_TRACE(french ? "French" : "English");
+    SetInterfaceInFrench(french);
+    runtime::report::RecordingSink sink;
+    printing_->answer_preview(false);
+    start({true, "", 0, &sink});
+    for (int i = 0; i < 2; ++i) tick_and_wait();
+    tick();
+    ran();
+    ASSERT_FALSE(printing_->previews().empty());
+    EXPECT_EQ(printing_->previews().back().french, french);
     ran_ = Ran{};
   }
 }

@@ -1,6 +1,7 @@
 // The preview window on its own: which page it shows, its zoom, and what
 // each way out of it answers.
 #include "gui/print/page_previewer.h"
+#include "gui/print/preview_language.h"
 
 #include <gtest/gtest.h>
 
@@ -235,6 +236,27 @@ TEST(PagePreviewer, WithoutPagesItCanStillBeLeft) {
   window.fit_page();
   window.button("close")->click();
   EXPECT_EQ(answer, std::optional<bool>(false));
+}
+
+}  // namespace
+}  // namespace brenvik::gui
+
+namespace brenvik::gui {
+namespace {
+
+TEST(PreviewLanguage, FrenchButtonsAndPageLabel) {
+  Shown s(2);
+  set_preview_language(*s.window, true);
+  EXPECT_EQ(s.window->button("close")->text(), "&Fermer");
+  EXPECT_EQ(s.window->button("print")->text(), "&Imprimer");
+  EXPECT_EQ(s.window->findChild<QLabel*>("page_label")->text(), "Page 1 de 2");
+  s.window->next_page();
+  EXPECT_EQ(s.window->page_text(), "Page 2 de 2");
+  // English is how the window is made.
+  Shown english(2);
+  set_preview_language(*english.window, false);
+  EXPECT_EQ(english.window->button("close")->text(), "&Close");
+  EXPECT_EQ(english.window->page_text(), "Page 1 of 2");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "dictionary/thread_dictionary.h"
 #include "shell/dictionary_hooks.h"
 #include "records/transmitter.h"
+#include "records/transmitter_record.h"
+#include "runtime/file_statements.h"
 #include "support/program_script.h"
 
 #include <set>
@@ -83,6 +85,56 @@ TEST_F(Transmitter, SerialNumbersOfEightDigitsStayShorterOnesAreReplaced) {
               c.shown)
         << c.laser;
   }
+}
+
+// The transmitter records of the start folder's file, as (number, name).
+std::vector<std::pair<std::int64_t, std::string>> stored_transmitters() {
+  std::vector<std::pair<std::int64_t, std::string>> out;
+  shell::RegisterProgramDrivers();
+  const int thread = runtime::start_thread([&] {
+    dictionary::InitDictionary();
+    dictionary::DictionaryFile& tra = dictionary::thread_dictionary().file(dictionary::RecordType::Transmitter);
+    ASSERT_EQ(tra.Open(), 0);
+    runtime::file_set(tra.File());
+    while (tra.TryNext() == 0) out.emplace_back(tra.Fields().integer("AUTOINC"), tra.Fields().text("NAME01"));
+    tra.Close();
+    dictionary::KillDictionary();
+  });
+  EXPECT_TRUE(runtime::join_thread(thread));
+  return out;
+}
+
+TEST_F(Transmitter, ACancelledFirstEntryLeavesTheRecordItsNumberAndEveryRoadFindsIt) {
+  EXPECT_EQ(run("menu Internet/Transmitter\npress Cancel\n"
+                "menu Internet/Transmitter\nset TRA:NAME01 Northern Payroll\npress OK\n"
+                "menu Internet/Transmitter\nwindow\nshow TRA:NAME01\npress Cancel\n"),
+            "window \"Changing the Transmitter\"\nTRA:NAME01=Northern Payroll\n");
+  // The cancelled entry used number 1 for good: the one record is number 2.
+  EXPECT_EQ(stored_transmitters(), (std::vector<std::pair<std::int64_t, std::string>>{{2, "Northern Payroll"}}));
+  // The filing run finds it too: its file-name window opens.
+  const std::string filing = run("menu Internet/Make RevCan T4E file\nwindow\npress Cancel\n");
+  EXPECT_EQ(filing.find("No Transmitter Record"), std::string::npos) << filing;
+  EXPECT_NE(filing.find("window \"Internet File Name\""), std::string::npos) << filing;
+}
+
+TEST_F(Transmitter, AnEntryStoredOverOneAddedMeanwhileChangesItAndLeavesNoSecond) {
+  shell::RegisterProgramDrivers();
+  const int thread = runtime::start_thread([] {
+    dictionary::InitDictionary();
+    dictionary::DictionaryFile& tra = dictionary::thread_dictionary().file(dictionary::RecordType::Transmitter);
+    ASSERT_EQ(tra.Open(), 0);
+    // Two forms opened on an empty file, stored one after the other.
+    for (const char* name : {"First Station", "Second Station"}) {
+      ASSERT_EQ(tra.PrimeRecord(), 0);
+      tra.Fields().set_text("NAME01", name);
+      EXPECT_EQ(StoreTransmitter(tra), 0) << name;
+    }
+    EXPECT_EQ(runtime::file_records(tra.File()), 1);
+    tra.Close();
+    dictionary::KillDictionary();
+  });
+  ASSERT_TRUE(runtime::join_thread(thread));
+  EXPECT_EQ(stored_transmitters(), (std::vector<std::pair<std::int64_t, std::string>>{{1, "Second Station"}}));
 }
 
 TEST_F(Transmitter, TheProvinceDecidesTheCountryUnlessItIsZz) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,26 @@ TEST_P(StartUp, GlobalsSettingsTitleAndMenus) {
   EXPECT_EQ(desktop.full_window_drag(), c.drag_on);
 }
 
+// A data folder whose name the settings file cannot hold (a line break,
+// refused as it should be) used to be dropped without a word.
+class StartUpNotSaved : public ProgramFixture {};
+
+TEST_F(StartUpNotSaved, ADataFolderTheSettingsCannotHoldSaysChoicesNotSaved) {
+  const std::string odd = workdir.file("line\nbreak");
+  ASSERT_TRUE(std::filesystem::create_directory(odd));
+  platform::set_start_dir(odd);
+  front_end->answer_message_box("Choices Not Saved", runtime::kButtonOk);
+  start();
+  EXPECT_EQ(globals().data_path.get(), odd + "/") << "the run goes on in the folder";
+  const auto boxes = front_end->message_boxes();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes[0].title, "Choices Not Saved");
+  EXPECT_NE(boxes[0].text.find("Norve.ini"), std::string::npos) << boxes[0].text;
+  EXPECT_EQ(runtime::get_ini("Initialization", "DataPathBRENVIK15", "-", "Norve.ini"), "-");
+  EXPECT_EQ(front_end->unanswered_script(), 0u);
+  exit_program();
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, StartUp, ::testing::ValuesIn(kCases),
                          [](const auto& info) {
                            std::string name;
@@ -134,6 +155,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartUp, ::testing::ValuesIn(kCases),
                            }
                            return name;
                          });
+
+// A data folder named with letters outside ASCII: the system gives its name
+// in UTF-8; the status bar and the missing-folder box show its letters, the
+// files are opened by the system's name.
+class DataFolderName : public ProgramFixture {
+ protected:
+  void check(bool exists) {
+    const std::string utf8 = data.path() + "/\xC3\xBC path/\xC3\x89" "b\xC3\xA8ne";
+    const std::string shown = data.path() + "/\xFC path/\xC9" "b\xE8ne";
+    if (exists) std::filesystem::create_directories(utf8);
+    else front_end->answer_message_box("Data Directory Not Found", runtime::kButtonOk);
+    write_norve("[Initialization]\nDataPathBRENVIK15=" + utf8 + "\n");
+    start();
+    EXPECT_EQ(globals().data_path.get(), utf8 + "/");
+    EXPECT_EQ(system.frame().status_text(3), "Data Dir = " + shown + (exists ? "" : " (not found)"));
+    if (!exists) {
+      const auto boxes = front_end->message_boxes();
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_NE(boxes[0].text.find(shown + "/"), std::string::npos) << boxes[0].text;
+    }
+    exit_program();
+  }
+  testing::TempDir data;
+};
+
+TEST_F(DataFolderName, LettersOutsideAsciiAreShownAsTheyAreInTheStatusBar) { check(true); }
+TEST_F(DataFolderName, LettersOutsideAsciiAreShownAsTheyAreInTheMissingFolderBox) { check(false); }
 
 TEST(PriorYearItem, IsTheYearBeforeTheTaxYear) {
   EXPECT_EQ(PriorYearItemText("2015"), "&Import 2014 Data");

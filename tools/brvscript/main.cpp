@@ -59,6 +59,6 @@ int main(int argc, char** argv) {
   rr::ScriptedPrinting::JobHandler jobs = print_to_folder(qt, argv);
   std::istream& script = argc == 2 ? static_cast<std::istream&>(file) : std::cin;
   return brenvik::brvscript::run_script(
-      script, std::cout, [](brenvik::runtime::WindowSystem& system) { return brenvik::shell::run_program(system); },
+      script, std::cout, [](brenvik::runtime::WindowSystem& system) { return brenvik::shell::run_program(system, false); },
       std::move(jobs));
 }

@@ -92,6 +92,7 @@ class ScriptEngine {
   bool do_preview(const std::string& argument);
   bool do_printer(const std::string& argument);
   bool do_status();
+  bool do_language();
   bool do_quit();
 
   runtime::WindowSystem& system_;

@@ -53,13 +53,10 @@ std::string Session::open(const Command& c) {
   runtime::file_close(file());
   clear_error();
   instance_->set_file_name(c.file);
-  runtime::file_open(file(), c.mode);
-  if (error_code() == runtime::kFileNotFound) {
-    clear_error();
-    runtime::file_create(file());
-    if (error_code() != 0) return outcome();
-    runtime::file_open(file(), c.mode);
-  }
+  // One open that creates a missing file, as the program's file objects
+  // open: a file another station creates meanwhile is opened, never made
+  // again over what it wrote.
+  runtime::file_open(file(), c.mode | runtime::kOpenCreateWhenMissing);
   return outcome();
 }
 

@@ -40,7 +40,15 @@ class ImportPass {
     // the file-access error that ends the program.
     const std::string path = dictionary::file_place(input_.Type());
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    // Only a file that lies in the data folder itself is read: a link
+    // planted under its name would import whatever it points at.
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, ec);
+    if (std::filesystem::is_symlink(status)) {
+      outcome_.end = TransferEnd::failed;
+      outcome_.failure = "the file " + path + " is a link, not a file of the data folder; nothing was imported.";
+      return outcome_;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
       outcome_.end = TransferEnd::failed;
       outcome_.failure = "the file " + path + " is not there; nothing was imported.";
       return outcome_;

@@ -196,8 +196,9 @@ const rr::PageImage* PagePreviewer::page() const {
 QRect PagePreviewer::paper_rect() const { return canvas_->paper(); }
 
 QString PagePreviewer::page_text() const {
-  if (pages_.empty()) return tr("No pages");
-  return tr("Page %1 of %2").arg(index_ + 1).arg(page_count());
+  const bool french = property(kFrenchProperty).toBool();
+  if (pages_.empty()) return french ? QStringLiteral("Aucune page") : tr("No pages");
+  return (french ? QStringLiteral("Page %1 de %2") : tr("Page %1 of %2")).arg(index_ + 1).arg(page_count());
 }
 
 QString PagePreviewer::zoom_text() const { return QStringLiteral("%1%").arg(std::lround(zoom_ * 100)); }

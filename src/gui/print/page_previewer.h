@@ -24,6 +24,9 @@ namespace brenvik::gui {
 
 class PageCanvas;
 
+// Set (to true) by set_preview_language for the French texts.
+inline constexpr const char* kFrenchProperty = "brenvik_french";
+
 class PagePreviewer final : public QWidget {
  public:
   enum class ZoomMode { fit_width, fit_page, fixed };

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "gui/print/page_previewer.h"
+#include "gui/print/preview_language.h"
 #include "gui/print/paper_trays.h"
 #include "gui/print/print_to_folder.h"
 #include "gui/print/printer_sink.h"
@@ -37,6 +38,7 @@ void PrintWindows::preview(const rr::PreviewRequest& request, std::shared_ptr<st
   auto* window = new PagePreviewer(
       to_qt(request.title), request.pages, [print_asked](bool print) { print_asked->set_value(print); },
       parent_ ? parent_() : nullptr);
+  set_preview_language(*window, request.french);
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->show();
   window->raise();

@@ -42,6 +42,7 @@ PrinterSettings& thread_printer();
 struct PreviewRequest {
   std::string title;
   std::vector<SharedPage> pages;
+  bool french = false;  // the previewer's own buttons and texts follow the interface
   int thread = 0;  // filled in by preview_pages: the asking thread
 };
 

@@ -76,7 +76,7 @@ void ScriptedPrinting::complain(const std::string& what) const {
 }
 
 void ScriptedPrinting::show_preview(const PreviewRequest& request, std::promise<bool> print_asked) {
-  PreviewShown shown{request.title, request.pages.size(), false};
+  PreviewShown shown{request.title, request.pages.size(), false, request.french};
   bool scripted = false;
   std::function<void(const PreviewShown&)> observer;
   {

@@ -26,6 +26,7 @@ class ScriptedPrinting : public PrintFrontEnd {
     std::string title;
     std::size_t pages = 0;
     bool printed = false;  // the answer given
+    bool french = false;   // the language the preview was asked in
   };
   using JobHandler = std::function<SinkStatus(const PrintJobRequest&)>;
 

@@ -83,7 +83,8 @@ int PhysicalFile::open(const std::string& name, int mode) {
     disposition = (mode & open_mode::kCreateAlways) != 0 ? platform::FileDisposition::kCreateAlways
                                                          : platform::FileDisposition::kOpenAlways;
   }
-  return open_answer(name, port_.open(name, access, disposition, share_of(mode)));
+  // Table files are shared by the office through the folder's group.
+  return open_answer(name, port_.open(name, access, disposition, share_of(mode), platform::kSharedTableMode));
 }
 
 int PhysicalFile::reopen(int mode) {

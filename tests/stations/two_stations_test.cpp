@@ -1,0 +1,115 @@
+// Two stations of one office on one data folder, each a brvscript process:
+// what one of them writes while the other has a form open.
+
+#include <gtest/gtest.h>
+
+#include "stations/office_state.h"
+#include "support/brvscript_station.h"
+#include "support/temp_dir.h"
+
+namespace brenvik::testing {
+namespace {
+
+constexpr const char* kOperatorAndPayer =
+    "menu Browse/Operators\n"
+    "press Insert\n"
+    "set USR:USERNAME ANN\n"
+    "press OK\n"
+    "press Close\n"
+    "menu Browse/Payers\n"
+    "press Insert\n"
+    "set PYR:SLIPNAME_01 Acme Widgets\n"
+    "press OK\n"
+    "press Select\n";
+
+constexpr const char* kNewRecipient =
+    "menu Browse/T4E Employees\n"
+    "press Insert\n"
+    "set EMP:SURNAME_1 Tremblay\n"
+    "set EMP:GIVEN_1 Marie\n"
+    "tab T4E\n"
+    "set EMP:T4E_15_REGULARBENEFITS 100.00\n";
+
+class TwoStations : public ::testing::Test {
+ protected:
+  std::string folder() const { return work.path() + "/"; }
+  TempDir work, sysdir;
+};
+
+TEST_F(TwoStations, ARecipientWhosePayerWasDeletedMeanwhileIsRefusedAndNotStored) {
+  BrvscriptStation a(work.path(), sysdir.path());
+  ASSERT_TRUE(a.running());
+  ASSERT_TRUE(a.ask(kOperatorAndPayer).ok);
+  const StationReply form = a.ask(kNewRecipient);
+  ASSERT_TRUE(form.ok) << form.last();
+  ASSERT_EQ(form.window, "Adding an Employee");
+
+  {
+    // The other station deletes the payer, and its employees with it.
+    BrvscriptStation b(work.path(), sysdir.path());
+    const StationReply deleted = b.ask("menu Browse/Payers\nrow 1\nanswer Yes\npress Delete\nrows\npress Close\n");
+    ASSERT_TRUE(deleted.ok);
+    EXPECT_FALSE(deleted.printed("Acme Widgets"));
+    EXPECT_TRUE(b.quit());
+  }
+
+  const StationReply ok = a.ask("press OK\n");
+  ASSERT_TRUE(ok.ok);
+  EXPECT_TRUE(ok.printed("message \"Payer Not on File\" \"The payer of this employee is no longer on file"));
+  EXPECT_EQ(ok.window, "Adding an Employee") << "the form stays open";
+  ASSERT_TRUE(a.ask("press Cancel\npress Close\n").ok);
+  EXPECT_TRUE(a.quit());
+
+  const OfficeState office = read_office(folder());
+  EXPECT_TRUE(office.payers.empty());
+  EXPECT_TRUE(office.employees.empty()) << "stored under payer " << office.employees.front().payer;
+}
+
+TEST_F(TwoStations, APayerFormOpenMeanwhileKeepsTheCountsTheOtherStationStored) {
+  BrvscriptStation a(work.path(), sysdir.path());
+  ASSERT_TRUE(a.ask(kOperatorAndPayer).ok);
+  const StationReply form = a.ask("menu Browse/Payers\npress Change\nset PYR:SLIPCITY Victoria\n");
+  ASSERT_TRUE(form.ok);
+  ASSERT_EQ(form.window, "Changing Payer Data");
+
+  {
+    BrvscriptStation b(work.path(), sysdir.path());
+    const StationReply added =
+        b.ask(std::string("menu Browse/Payers\npress Select\n") + kNewRecipient + "press OK\npress Close\n");
+    ASSERT_TRUE(added.ok);
+    EXPECT_TRUE(b.quit());
+  }
+  ASSERT_EQ(read_office(folder()).payers.begin()->second.on_file, 1);
+
+  const StationReply ok = a.ask("press OK\npress Close\n");
+  ASSERT_TRUE(ok.ok);
+  EXPECT_TRUE(a.quit());
+
+  const OfficeState office = read_office(folder());
+  ASSERT_EQ(office.payers.size(), 1u);
+  const OfficePayer& payer = office.payers.begin()->second;
+  EXPECT_EQ(payer.on_file, 1) << "the form's write took the stored count";
+  EXPECT_EQ(payer.slips, 1);
+  EXPECT_EQ(payer.city, "Victoria") << "the form's own change went in all the same";
+  EXPECT_EQ(office.employees.size(), 1u);
+}
+
+TEST_F(TwoStations, TwoFirstEntriesOfTheTransmitterLeaveOneRecordTheLastSaved) {
+  BrvscriptStation a(work.path(), sysdir.path());
+  BrvscriptStation b(work.path(), sysdir.path());
+  for (BrvscriptStation* station : {&a, &b}) {
+    const StationReply form = station->ask("menu Internet/Transmitter\n");
+    ASSERT_TRUE(form.ok);
+    ASSERT_EQ(form.window, "Adding the Transmitter");
+  }
+  ASSERT_TRUE(a.ask("set TRA:NAME01 First Station\npress OK\n").ok);
+  ASSERT_TRUE(b.ask("set TRA:NAME01 Second Station\npress OK\n").ok);
+  const StationReply again = a.ask("menu Internet/Transmitter\nshow TRA:NAME01\npress Cancel\n");
+  EXPECT_TRUE(again.printed("TRA:NAME01=Second Station")) << again.last();
+  EXPECT_TRUE(a.quit());
+  EXPECT_TRUE(b.quit());
+  EXPECT_EQ(read_office(folder()).transmitters, 1) << "a second transmitter was left";
+}
+
+}  // namespace
+}  // namespace brenvik::testing
