@@ -98,7 +98,7 @@ bool fill(int payers, int per_payer) {
     f.set_text("SLIPPCODE", "V6B 1A1");
     f.set_text("USER_ID", std::to_string(p));
     f.set_text("DATAORGAMCXL", "1");
-    f.set_decimal("BUSNUMPD7A", Decimal::from_int(1234567890001 + p));
+    f.set_decimal("BUSNUMPD7A", Decimal::from_int(1234567820000 + p % 10000));
     f.set_integer("CONTACTDEFAULT", p % 2);
     f.set_text("CONTACTNAME", "Pat O'Brien");
     f.set_decimal("CONTACTPHONE", Decimal::from_int(2505550100));

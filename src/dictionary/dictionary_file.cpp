@@ -48,7 +48,7 @@ runtime::KeyDescriptor& DictionaryFile::Key(std::string_view name) const {
 
 void DictionaryFile::PrimeNewRecord() { prime_new_record(Type(), Fields()); }
 
-void DictionaryFile::NameFile() { instance_.set_file_name(file_place(Type())); }
+void DictionaryFile::NameFile() { instance_.set_file_name(place_.empty() ? file_place(Type()) : place_); }
 
 framework::FieldCheck DictionaryFile::CheckField(int field_number, bool report) {
   const std::optional<FieldCheckFailure> failure = check_field(Type(), Fields(), field_number);

@@ -22,6 +22,9 @@ class DictionaryFile : public framework::FileAccess {
   RecordView Fields() const { return RecordView(*instance_.declaration().layout, instance_.record()); }
   // The key with this name ("KEYAUTOINC"); std::logic_error when there is none.
   runtime::KeyDescriptor& Key(std::string_view name) const;
+  // Until cleared with "", the file is opened at `path` instead of its place:
+  // a file written under a temporary name and renamed once whole.
+  void SetPlace(std::string path) { place_ = std::move(path); }
 
  protected:
   void PrimeNewRecord() override;
@@ -30,6 +33,7 @@ class DictionaryFile : public framework::FileAccess {
  private:
   FileInstance& instance_;
   framework::ErrorReporter& reporter_;
+  std::string place_;
 };
 
 }  // namespace brenvik::dictionary

@@ -31,6 +31,7 @@ class RecordField final : public framework::BoundField {
     }
   }
   bool Numeric() const override { return type_ != TypeCode::String; }
+  std::size_t TextLength() const override { return type_ == TypeCode::String ? record_.field(name_).size() : 0; }
 
  private:
   RecordView record_;

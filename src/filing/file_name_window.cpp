@@ -308,6 +308,10 @@ FileNameAnswer RevCanFileName(runtime::WindowSystem& system) {
   out.answer = window.Run() == framework::kRequestCompleted ? 1 : 2;
   out.random_number = window.choice().random_number();
   out.return_type = window.choice().return_type_code();
+  if (out.answer == 1) {
+    out.file_name = window.choice().file_name();
+    out.path = dictionary::globals().data_path.get() + out.file_name;
+  }
   return out;
 }
 

@@ -19,6 +19,10 @@ struct FileNameAnswer {
   std::uint8_t answer = 0;
   std::int32_t random_number = 0;
   std::string return_type;  // "1" to "3"
+  // The return's name as accepted, and its path (G:DataPath followed by it):
+  // this run's, carried through the run whatever another run accepts later.
+  std::string file_name;
+  std::string path;
 };
 
 // Runs the window on the calling thread.

@@ -23,7 +23,8 @@ namespace brenvik::filing {
 
 class InternalReport final : public printing::ListingReport {
  public:
-  InternalReport();
+  // `return_name`: the return the report is about ("" for G:XMLFILENAMESHORT).
+  explicit InternalReport(std::string return_name = {});
   // The layout's values read this report's members.
   InternalReport(const InternalReport&) = delete;
   InternalReport& operator=(const InternalReport&) = delete;
@@ -45,6 +46,7 @@ class InternalReport final : public printing::ListingReport {
  private:
   runtime::report::Layout layout_;
   ReportFiles files_;
+  std::string return_name_;
   bool french_ = false;
   std::string data_type_;  // "1" to "3", the transmitter's
   std::string date_;
@@ -61,7 +63,7 @@ class InternalReport final : public printing::ListingReport {
 
 class TransmittalReport final : public printing::ListingReport {
  public:
-  TransmittalReport();
+  explicit TransmittalReport(std::string return_name = {});
   TransmittalReport(const TransmittalReport&) = delete;
   TransmittalReport& operator=(const TransmittalReport&) = delete;
   std::string Name() const override { return "RevCanRptTransmittal"; }
@@ -82,6 +84,7 @@ class TransmittalReport final : public printing::ListingReport {
  private:
   runtime::report::Layout layout_;
   ReportFiles files_;
+  std::string return_name_;
   bool french_ = false;
   bool records_seen_ = false;
   std::string data_dir_;
@@ -91,7 +94,9 @@ class TransmittalReport final : public printing::ListingReport {
 
 // Each runs its report through the listing frame on the calling thread;
 // answers the frame's response (1 printed, 2 not).
-std::uint8_t RevCanRptInternal(runtime::WindowSystem& system);
-std::uint8_t RevCanRptTransmittal(runtime::WindowSystem& system);
+// `return_name`: the run's return as the reports name it (G:XMLFILENAMESHORT
+// when none is given).
+std::uint8_t RevCanRptInternal(runtime::WindowSystem& system, const std::string& return_name = {});
+std::uint8_t RevCanRptTransmittal(runtime::WindowSystem& system, const std::string& return_name = {});
 
 }  // namespace brenvik::filing

@@ -4,6 +4,7 @@
 #include "filing/file_name_window.h"
 #include "filing/filing_reports.h"
 #include "filing/progress_window.h"
+#include "filing/work_files.h"
 #include "records/job_codes.h"
 #include "records/tag_payers.h"
 #include "runtime/message_box.h"
@@ -40,15 +41,20 @@ void RevCanInternetFiling(runtime::WindowSystem& system) {
 
   InterimRequest interim = InterimRequest::from_globals();
   interim.return_type = name.return_type;
-  const XmlRequest xml = XmlRequest::from_globals(name.random_number);
+  // The name, its random number and so sbmt_ref_id are this run's: another
+  // run accepting its own name meanwhile changes none of them.
+  const XmlRequest xml = XmlRequest::for_run(name.path, name.random_number);
+  // Held until the reports have read the summary work file.
+  const FilingRunLock lock(filing_work_folder());
   FilingRunOutcome outcome;
-  RunWithProgress(system, [&](FilingProgress& progress) { outcome = RunInternetFiling(interim, xml, progress); });
+  RunWithProgress(system,
+                  [&](FilingProgress& progress) { outcome = RunInternetFiling(interim, xml, progress, &lock); });
   if (!outcome.result.ok()) {
     runtime::message_box(system, filing_result_box(outcome.result, interim.language));
     return;
   }
-  RevCanRptInternal(system);
-  RevCanRptTransmittal(system);
+  RevCanRptInternal(system, name.file_name);
+  RevCanRptTransmittal(system, name.file_name);
 }
 
 }  // namespace brenvik::filing

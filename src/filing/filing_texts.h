@@ -35,6 +35,10 @@ inline constexpr Bilingual kBadReturnType{
 inline constexpr Bilingual kFillIn{"%1: fill in %2", "%1 : remplissez %2"};
 inline constexpr Bilingual kChoose{"%1: choose %2", "%1 : choisissez %2"};
 inline constexpr Bilingual kTooManyDigits{"%1: %2 %3 has more than %4 digits", "%1 : %2 %3 a plus de %4 chiffres"};
+inline constexpr Bilingual kFailsCheck{"%1: %2 holds %3, which fails its check digit",
+                                       "%1 : %2 contient %3, dont le chiffre de contr\xF4le est faux"};
+inline constexpr Bilingual kNotAnEmail{"%1: %2 holds \"%3\", which is not of the form name@domain",
+                                       "%1 : %2 contient \"%3\", qui n'est pas de la forme nom@domaine"};
 inline constexpr Bilingual kNotDigits{"%1: %2 is not a number of %3 digits", "%1 : %2 n'est pas un nombre de %3 chiffres"};
 inline constexpr Bilingual kBadCharacter{"%1: %2 holds the character %3, which the return cannot carry",
                                          "%1 : %2 contient le caract\xE8re %3, que la d\xE9" "claration ne peut porter"};
@@ -128,6 +132,9 @@ inline constexpr Bilingual kCannotCreate{"The file %1 could not be created.", "L
 inline constexpr Bilingual kCannotOpenFile{"The file %1 could not be opened.", "Le fichier %1 n'a pu \xEAtre ouvert."};
 inline constexpr Bilingual kCannotWrite{"The file %1 could not be written.", "Le fichier %1 n'a pu \xEAtre \xE9" "crit."};
 inline constexpr Bilingual kCannotReadFile{"The file %1 could not be read.", "Le fichier %1 n'a pu \xEAtre lu."};
+inline constexpr Bilingual kRunInProgress{
+    "Another filing run is in progress (another station or window). Try again when it has ended.",
+    "Une autre production est en cours (autre poste ou fen\xEAtre). R\xE9" "essayez quand elle sera termin\xE9" "e."};
 inline constexpr Bilingual kNotInFull{"The file %1 was not written in full.",
                                       "Le fichier %1 n'a pas \xE9t\xE9 \xE9" "crit en entier."};
 

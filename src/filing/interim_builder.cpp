@@ -14,7 +14,9 @@
 #include "filing/interim_slots.h"
 #include "filing/interim_text.h"
 #include "filing/return_type.h"
+#include "records/business_number.h"
 #include "records/job_codes.h"
+#include "records/sin_check.h"
 #include "runtime/error_codes.h"
 #include "runtime/file_statements.h"
 #include "records/transmitter_record.h"
@@ -169,6 +171,8 @@ bool Builder::build_transmitter() {
   for (const auto& x : fields) {
     const std::string_view v = text_at(tx, x.from);
     if (x.mandatory && trimmed(v).empty()) problem(t(X::kFillIn, {who, say(x.field, lang_)}));
+    else if (&x.field == &X::kTraTechEmail && !is_email_address(trimmed(v)))
+      problem(t(X::kNotAnEmail, {who, say(x.field, lang_), trimmed(v)}));
     check_text(who, x.field, v);
     put_text(r, x.to, v);
   }
@@ -344,10 +348,16 @@ void Builder::build_payer(std::int32_t payer_number) {
   blank(s);
   put_text(s, M::kType, "391");
   const std::optional<std::string> remittance = remittance_text(decimal_at(p, P::kBusNum));
-  if (remittance)
+  if (remittance) {
     put_text(s, M::kRemittance, *remittance);
-  else
+    // The agency refuses a return whose business number fails its check
+    // (0 among them: no number is no business number).
+    const std::int64_t bn = records::business_number_of(decimal_at(p, P::kBusNum));
+    if (records::check_sin_bn(bn) != records::SinVerdict::valid)
+      problem(t(X::kFailsCheck, {name, say(X::kPyrBusNum, lang_), remittance->substr(0, 9)}));
+  } else {
     problem(t(X::kNotDigits, {name, say(X::kPyrBusNum, lang_), "13"}));
+  }
   const struct {
     Slot from, to;
     const Bilingual& field;

@@ -60,4 +60,15 @@ std::optional<unsigned char> unwritable_character(std::string_view text) {
   return std::nullopt;
 }
 
+bool is_email_address(std::string_view text) {
+  const std::size_t at = text.find('@');
+  if (at == std::string_view::npos || at == 0 || text.find('@', at + 1) != std::string_view::npos) return false;
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F) return false;
+  const std::string_view domain = text.substr(at + 1);
+  const std::size_t dot = domain.find('.');
+  if (dot == std::string_view::npos || domain.front() == '.' || domain.back() == '.') return false;
+  return domain.find("..") == std::string_view::npos;
+}
+
 }  // namespace brenvik::filing

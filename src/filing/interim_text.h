@@ -37,4 +37,9 @@ bool is_letter(char c);
 // five bytes Windows-1252 leaves undefined), or nullopt.
 std::optional<unsigned char> unwritable_character(std::string_view text);
 
+// Whether a text has the form name@domain: one "@" with something before it
+// and a domain of at least two labels after it, no blank and no control
+// character anywhere.
+bool is_email_address(std::string_view text);
+
 }  // namespace brenvik::filing

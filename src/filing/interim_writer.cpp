@@ -12,6 +12,7 @@
 #include "filing/filing_texts.h"
 #include "filing/interim_return.h"
 #include "filing/work_files.h"
+#include "platform/pending_file.h"
 #include "runtime/file_statements.h"
 
 namespace brenvik::filing {
@@ -53,18 +54,26 @@ FilingResult WriteInterimReturn(const InterimReturn& built, FilingProgress& prog
   dictionary::globals().rct_data_file_name.set(kInterimReturnName);
   const std::string interim_path = work_file_path(kInterimReturnName);
   const std::string summary_path = work_file_path(kSummaryWorkName);
-  auto remove_both = [&] {
-    remove_file(interim_path);
-    remove_file(summary_path);
-  };
-  if (create_owner_only(interim_path) || create_owner_only(summary_path)) {
-    remove_both();
-    return FilingResult::failure(say(texts::kCannotCreate, language, {interim_path}));
-  }
+  // Both are written under temporary names and renamed only once whole, so
+  // a run that stops (or is killed) leaves neither under its name.
+  platform::PendingFile interim_file;
+  platform::PendingFile summary_file;
+  if (interim_file.create(interim_path)) return FilingResult::failure(say(texts::kCannotCreate, language, {interim_path}));
+  if (summary_file.create(summary_path)) return FilingResult::failure(say(texts::kCannotCreate, language, {summary_path}));
 
   dictionary::ThreadDictionary& d = dictionary::thread_dictionary();
   DictionaryFile& interim = d.file(RecordType::RctDataT4E);
   DictionaryFile& summaries = d.file(RecordType::RctSumsT4E);
+  struct Places {
+    DictionaryFile& a;
+    DictionaryFile& b;
+    ~Places() {
+      a.SetPlace({});
+      b.SetPlace({});
+    }
+  } places{interim, summaries};
+  interim.SetPlace(interim_file.temp_path());
+  summaries.SetPlace(summary_file.temp_path());
   FilingResult result;
   {
     FileUse interim_use(interim, kReadWriteDenyWrite);
@@ -105,12 +114,13 @@ FilingResult WriteInterimReturn(const InterimReturn& built, FilingProgress& prog
   if (result.ok()) {
     std::uint64_t records = 1;
     for (const InterimPayer& p : built.payers) records += p.slip_count() + 1;
-    std::error_code e1, e2;
-    if (std::filesystem::file_size(interim_path, e1) != records * kInterimRecordLength || e1 ||
-        std::filesystem::file_size(summary_path, e2) != built.payers.size() * kSummaryRecordLength || e2)
+    if (summary_file.commit(built.payers.size() * kSummaryRecordLength)) {
+      result = FilingResult::failure(say(texts::kNotInFull, language, {kSummaryWorkName}));
+    } else if (interim_file.commit(records * kInterimRecordLength)) {
+      remove_file(summary_path);
       result = FilingResult::failure(say(texts::kNotInFull, language, {kInterimReturnName}));
+    }
   }
-  if (!result.ok()) remove_both();
   return result;
 }
 

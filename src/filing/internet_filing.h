@@ -13,6 +13,8 @@
 
 namespace brenvik::filing {
 
+class FilingRunLock;
+
 struct FilingRunOutcome {
   FilingResult result;
   std::uint64_t payers = 0;  // summaries in the return
@@ -21,6 +23,14 @@ struct FilingRunOutcome {
   std::vector<std::string> skipped;  // tagged payers left out, with why
 };
 
-FilingRunOutcome RunInternetFiling(const InterimRequest& interim, const XmlRequest& xml, FilingProgress& progress);
+// The folder of the work files ("TERCTTAX.001", "RCSumsT4E").
+std::string filing_work_folder();
+
+// Runs only while no other filing run uses the work files (refused with
+// "another filing run is in progress" otherwise, nothing touched). A caller
+// that holds the run's lock already (the run's reports read the work files
+// afterwards) passes it as `held`.
+FilingRunOutcome RunInternetFiling(const InterimRequest& interim, const XmlRequest& xml, FilingProgress& progress,
+                                   const FilingRunLock* held = nullptr);
 
 }  // namespace brenvik::filing

@@ -52,7 +52,8 @@ constexpr Row kRows[] = {
 
 }  // namespace
 
-TransmittalReport::TransmittalReport() {
+TransmittalReport::TransmittalReport(std::string return_name)
+    : return_name_(return_name.empty() ? dictionary::globals().xml_file_name_short.get() : std::move(return_name)) {
   layout_.body = {500, 750, 7500, 9500};
   layout_.font = rp::Font{"Arial", 10};
 
@@ -75,7 +76,7 @@ TransmittalReport::TransmittalReport() {
       const int which = row.value;
       page.add(rp::value_control({kValueX, y, kWidth - 500 - kValueX, kRow}, [this, which] {
             switch (which) {
-              case 1: return rp::FieldValue{dictionary::globals().xml_file_name_short.get()};
+              case 1: return rp::FieldValue{return_name_};
               case 2: return rp::FieldValue{data_dir_};
               case 3: return rp::FieldValue{std::string("T4E")};
               case 4: return rp::FieldValue{transmitter_number_};

@@ -2,8 +2,6 @@
 
 #include <filesystem>
 
-#include "platform/owner_only_file.h"
-
 namespace brenvik::filing {
 
 std::error_code remove_file(const std::string& path) {
@@ -12,6 +10,14 @@ std::error_code remove_file(const std::string& path) {
   return ec;
 }
 
-std::error_code create_owner_only(const std::string& path) { return platform::create_owner_only_file(path); }
+FilingRunLock::FilingRunLock(const std::string& folder) {
+  const std::string path = (std::filesystem::path(folder) / kFilingLockName).string();
+  // The stations of an office share the folder through its group.
+  if (port_.open(path, platform::FileAccess::kReadWrite, platform::FileDisposition::kOpenAlways, std::nullopt,
+                 platform::kSharedTableMode))
+    return;
+  held_ = !port_.lock(0, 1, platform::LockMode::kExclusive, platform::LockWait::kTry);
+  if (!held_) (void)port_.close();
+}
 
 }  // namespace brenvik::filing

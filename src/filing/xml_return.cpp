@@ -14,6 +14,7 @@
 #include "filing/interim_return.h"
 #include "filing/interim_text.h"
 #include "filing/work_files.h"
+#include "platform/pending_file.h"
 #include "filing/xml_text.h"
 #include "runtime/error_codes.h"
 #include "runtime/file_statements.h"
@@ -327,6 +328,10 @@ bool XmlReturnWriter::Finish() {
   return put("</Submission>");
 }
 
+XmlRequest XmlRequest::for_run(std::string path, std::int32_t random_number) {
+  return {std::move(path), std::to_string(random_number), dictionary::globals().language.load()};
+}
+
 XmlRequest XmlRequest::from_globals(std::int32_t random_number) {
   const dictionary::ProgramGlobals& g = dictionary::globals();
   return {g.xml_file_name.get(), std::to_string(random_number), g.language.load()};
@@ -334,8 +339,10 @@ XmlRequest XmlRequest::from_globals(std::int32_t random_number) {
 
 XmlOutcome RevCanMakeT4EXML(const XmlRequest& request, FilingProgress& progress) {
   XmlOutcome out;
+  platform::PendingFile file;
   auto fail = [&](FilingStatus status, std::string reason) {
     out.result = {status, std::move(reason), {}};
+    file.abandon();
     remove_file(request.path);
     return out;
   };
@@ -349,14 +356,15 @@ XmlOutcome RevCanMakeT4EXML(const XmlRequest& request, FilingProgress& progress)
   if (g.rct_data_file_name.get().empty()) g.rct_data_file_name.set(kInterimReturnName);
   dictionary::DictionaryFile& interim = dictionary::thread_dictionary().file(RecordType::RctDataT4E);
 
-  // Each run replaces the return of the same name, created owner-only.
+  // Each run replaces the return of the same name. It is written owner-only
+  // under a temporary name and renamed once whole: a run that stops or is
+  // killed never leaves a return cut short under its name.
   if (remove_file(request.path)) return fail(FilingStatus::failed, say(texts::kOldFileStays, lang, {request.path}));
-  if (create_owner_only(request.path))
-    return fail(FilingStatus::failed, say(texts::kCannotCreate, lang, {request.path}));
+  if (file.create(request.path)) return fail(FilingStatus::failed, say(texts::kCannotCreate, lang, {request.path}));
 
   {
     FileUse interim_use(interim, kReadOnlyDenyWrite);
-    FileLineSink sink(request.path);
+    FileLineSink sink(file.temp_path());
     if (!interim_use.opened()) return fail(FilingStatus::failed, say(texts::kCannotOpenFile, lang, {kInterimReturnName}));
     if (!sink.open()) return fail(FilingStatus::failed, say(texts::kCannotOpenFile, lang, {request.path}));
     runtime::FileControlBlock& fcb = interim.File();
@@ -405,10 +413,9 @@ XmlOutcome RevCanMakeT4EXML(const XmlRequest& request, FilingProgress& progress)
     out.lines = writer.lines();
     out.bytes = writer.bytes();
   }
-  // The driver's close answers 0 even when the last window was lost.
-  std::error_code ec;
-  if (std::filesystem::file_size(request.path, ec) != out.bytes || ec)
-    return fail(FilingStatus::failed, say(texts::kNotInFull, lang, {request.path}));
+  // The driver's close answers 0 even when the last window was lost: the
+  // length tells whether every line arrived.
+  if (file.commit(out.bytes)) return fail(FilingStatus::failed, say(texts::kNotInFull, lang, {request.path}));
   return out;
 }
 

@@ -90,6 +90,8 @@ struct XmlRequest {
   std::uint8_t language = 0;         // of the answers: 0 English, 1 French
 
   static XmlRequest from_globals(std::int32_t random_number);
+  // The run's own return: the path and random number its file-name window gave.
+  static XmlRequest for_run(std::string path, std::int32_t random_number);
 };
 
 struct XmlOutcome {

@@ -19,6 +19,7 @@ class LocalText final : public BoundField {
     return true;
   }
   bool Numeric() const override { return false; }
+  std::size_t TextLength() const override { return length_; }
 
  private:
   std::string& variable_;

@@ -26,6 +26,9 @@ class BoundField {
   virtual bool Set(const FieldValue& value) = 0;
   // Whether the variable holds a number (shown through a number picture).
   virtual bool Numeric() const = 0;
+  // The characters a text variable holds (0: a number, or no limit): an
+  // entry takes no more than this, whatever its picture allows.
+  virtual std::size_t TextLength() const { return 0; }
 };
 
 // A window local of the procedure, owned by the binding.

@@ -449,7 +449,10 @@ void ListBrowser::Start(WindowController& controller) {
 
 HandlerResult ListBrowser::HandleEvent(WindowController& controller, const runtime::Event& event) {
   if (orders_.empty()) return HandlerResult::kGoOn;
-  if (event.code == ev::kAlertKey && event.control == list_) {
+  const bool click = event.data == runtime::key::kMouseLeft || event.data == runtime::key::kMouseRight ||
+                     event.data == runtime::key::kMouseLeft2;
+  if (event.code == ev::kAlertKey && event.control == list_ && !click) {
+    // Typed keys are the locator's; clicks are the window's own.
     if (!order().locator) return HandlerResult::kDone;
     if (const std::optional<std::string> text = order().locator->Take(event.data)) {
       Locate(*text);

@@ -9,6 +9,7 @@
 #include "runtime/file_statements.h"
 #include "runtime/key_codes.h"
 #include "runtime/message_box.h"
+#include "runtime/picture.h"
 #include "runtime/thread_context.h"
 #include "runtime/window_event.h"
 
@@ -73,6 +74,7 @@ HandlerResult RecordForm::SetUp() {
   OpenWindow(FormWindow());
   window().set_title(Title(request()));
   for (const Bound& b : fields_) window().alert_control(b.control, kHistoryKey);
+  HoldEntriesToTheirFields();
   if (request() == kViewRecord) {
     for (const Bound& b : fields_) window().set_read_only(b.control, true);
   }
@@ -94,9 +96,72 @@ void RecordForm::Display(int control) {
   window().set_text(control, format_for_screen(*b->field, control_picture(window(), control)));
 }
 
+void RecordForm::HoldEntriesToTheirFields() {
+  // Typing and pasting stop where the field ends, even where the picture is wider.
+  for (const Bound& b : fields_) {
+    const std::size_t length = b.field->TextLength();
+    if (length == 0 || !window().has_control(b.control)) continue;
+    window().change_control(b.control, [&](runtime::Control& c) {
+      if (c.kind != runtime::ControlKind::entry) return;
+      const std::optional<runtime::Picture> p = c.picture.empty() ? std::nullopt : runtime::Picture::parse(c.picture);
+      if (p && p->kind() != runtime::Picture::Kind::text) return;
+      const int limit = static_cast<int>(length);
+      const int asked = c.max_length > 0 ? c.max_length : p ? p->width() : limit;
+      c.max_length = std::min(asked, limit);
+    });
+  }
+}
+
 void RecordForm::MarkFailed(int control) {
   window().set_colours(control, std::nullopt, kFailedFieldColour);
+  ShowControl(control);
   window().set_focus(control);
+}
+
+void RecordForm::ShowControl(int control) {
+  // Each tab above the control, outermost last, becomes its sheet's selected one.
+  const std::vector<runtime::Control> controls = window().snapshot().controls;
+  const auto find_control = [&](int number) -> const runtime::Control* {
+    for (const runtime::Control& c : controls)
+      if (c.number == number) return &c;
+    return nullptr;
+  };
+  const runtime::Control* c = find_control(control);
+  for (int depth = 0; c != nullptr && c->parent != 0 && depth < 16; ++depth) {
+    const runtime::Control* above = find_control(c->parent);
+    if (above != nullptr && above->kind == runtime::ControlKind::tab && above->parent != 0) {
+      for (int i = 1; i <= runtime::tab_count(controls, above->parent); ++i) {
+        if (runtime::tab_at(controls, above->parent, i) == above->number) window().select_tab(above->parent, i);
+      }
+    }
+    c = above;
+  }
+}
+
+std::string RecordForm::FieldName(int control) const {
+  // A field is named by its prompt: the label just before it in the window's order.
+  const std::vector<runtime::Control> controls = window().snapshot().controls;
+  std::string use;
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    if (controls[i].number != control) continue;
+    use = controls[i].use;
+    if (i == 0 || controls[i - 1].kind != runtime::ControlKind::label) break;
+    std::string prompt;
+    for (std::size_t k = 0; k < controls[i - 1].text.size(); ++k) {
+      const char ch = controls[i - 1].text[k];
+      if (ch == '&' && k + 1 < controls[i - 1].text.size() && controls[i - 1].text[k + 1] == '&') {
+        prompt += '&';
+        ++k;
+      } else if (ch != '&') {
+        prompt += ch;
+      }
+    }
+    while (!prompt.empty() && (prompt.back() == ' ' || prompt.back() == ':')) prompt.pop_back();
+    while (!prompt.empty() && prompt.front() == ' ') prompt.erase(prompt.begin());
+    if (!prompt.empty()) return prompt;
+    break;
+  }
+  return use;
 }
 
 void RecordForm::Unmark(int control) {
@@ -124,21 +189,23 @@ bool RecordForm::Update(int control) {
     return false;
   }
   Unmark(control);
+  // The value as its picture shows it ("1234.5" becomes "1,234.50").
+  const std::string shown = format_for_screen(*b->field, picture);
+  if (shown != text) window().set_text(control, shown);
   return true;
 }
 
 void RecordForm::Refused(int control, UpdateRefusal refusal) {
-  std::string use;
-  for (const runtime::Control& c : window().snapshot().controls)
-    if (c.number == control) use = c.use;
+  const std::string name = FieldName(control);
   // Said at once, so that nothing that does not fit is ever taken silently.
   const bool french = file_.Reporter().MessageLanguage() == Language::french;
   runtime::MessageBoxRequest box;
   box.title = french ? "Valeur refus\xE9" "e" : "Value Refused";
   box.text = refusal == UpdateRefusal::not_a_number
-                 ? (french ? "La valeur de " + use + " n'est pas un nombre." : "The value of " + use + " is not a number.")
-                 : (french ? "La valeur de " + use + " ne tient pas dans son champ."
-                           : "The value of " + use + " does not fit its field.");
+                 ? (french ? "La valeur de \xAB " + name + " \xBB n'est pas un nombre."
+                           : "The value of \"" + name + "\" is not a number.")
+                 : (french ? "La valeur de \xAB " + name + " \xBB ne tient pas dans son champ."
+                           : "The value of \"" + name + "\" does not fit its field.");
   box.icon = runtime::MessageIcon::exclamation;
   file_.Reporter().Show(std::move(box));
 }

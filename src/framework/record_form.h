@@ -77,9 +77,15 @@ class RecordForm : public WindowController {
   // whose write needs more in the same transaction overrides it; answers 0
   // or the error code after a message said why.
   virtual int Store();
+  // Marks the control red and puts the focus on it, its tab selected first.
   void MarkFailed(int control);
+  // Selects every tab the control lies on.
+  void ShowControl(int control);
+  // How messages name a control's field: its prompt (the label before it,
+  // without "&" and ":"), else its use variable.
+  std::string FieldName(int control) const;
   // A control's text that its variable cannot take: by default a box names
-  // the variable; a form that says more (the field's range) says it here.
+  // the field by its prompt; a form that says more (the field's range) says it here.
   virtual void Refused(int control, UpdateRefusal refusal);
   FileAccess& file() const { return file_; }
   FileRelations& relations() const { return relations_; }
@@ -95,6 +101,8 @@ class RecordForm : public WindowController {
   HandlerResult CancelForm();
   void Recall(int control);
   void Unmark(int control);
+  // Each text entry's maximum length: its field's, when the picture is wider.
+  void HoldEntriesToTheirFields();
   int StoreChangeKeeping();
 
   FileAccess& file_;

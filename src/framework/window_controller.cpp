@@ -4,7 +4,9 @@
 #include <stdexcept>
 #include <utility>
 
+#include "framework/help_link.h"
 #include "framework/procedure_names.h"
+#include "runtime/key_codes.h"
 #include "framework/request_bytes.h"
 #include "runtime/window_event.h"
 
@@ -24,6 +26,11 @@ std::uint8_t WindowController::Run() {
       for (WindowPart* part : parts_) {
         part->Start(*this);
         started_.push_back(part);
+      }
+      // F1 is the help key's as long as the window has help.
+      if (!help_.file.empty()) {
+        window_->alert(runtime::key::kF1);
+        window_->alert(kHelpKey);
       }
       runtime::WindowLoop loop(system_, window_);
       // Every event the model knows, scroll events included.
@@ -72,6 +79,11 @@ HandlerResult WindowController::TearDown() {
 }
 
 HandlerResult WindowController::HandleEvent(const runtime::Event& event) {
+  if (event.code == ev::kAlertKey && (event.data == runtime::key::kF1 || event.data == kHelpKey) &&
+      !help_.file.empty()) {
+    ShowHelpPage(system_, help_.file, HelpPageForFocus());
+    return HandlerResult::kDone;
+  }
   for (WindowPart* part : started_) {
     const HandlerResult result = part->HandleEvent(*this, event);
     if (result != HandlerResult::kGoOn) return result;
@@ -125,6 +137,20 @@ void WindowController::SetResponseButtons(int ok, int cancel) {
 
 void WindowController::BindHelp(std::string file, std::string page) {
   help_ = HelpBinding{std::move(file), std::move(page)};
+  if (help_.file.empty()) control_help_.clear();
+}
+
+void WindowController::BindControlHelp(int control, std::string page) {
+  if (page.empty()) control_help_.erase(control);
+  else control_help_[control] = std::move(page);
+}
+
+std::string WindowController::HelpPageForFocus() const {
+  if (window_ != nullptr) {
+    auto it = control_help_.find(window_->focus());
+    if (it != control_help_.end()) return it->second;
+  }
+  return help_.page;
 }
 
 }  // namespace brenvik::framework

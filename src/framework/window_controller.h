@@ -16,6 +16,7 @@
 // events), HandleFieldEvent (the other field events) or HandleWindowEvent.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,8 +30,9 @@
 
 namespace brenvik::framework {
 
-// The help file and page a window is bound to; the page viewer itself is not
-// part of the program yet.
+// The help file and page a window is bound to (help_link.h shows them). While
+// a window is bound to a file, F1 and the help key show the page of the
+// focused control (BindControlHelp), else the window's, else the contents.
 struct HelpBinding {
   std::string file;
   std::string page;
@@ -71,6 +73,9 @@ class WindowController {
 
   void BindHelp(std::string file, std::string page);
   const HelpBinding& help() const { return help_; }
+  void BindControlHelp(int control, std::string page);
+  // The page F1 asks for now (empty: the contents).
+  std::string HelpPageForFocus() const;
 
   const std::string& procedure_name() const { return procedure_name_; }
   std::uint8_t request() const { return request_; }
@@ -86,6 +91,7 @@ class WindowController {
   std::vector<WindowPart*> parts_;
   std::vector<WindowPart*> started_;
   HelpBinding help_;
+  std::map<int, std::string> control_help_;
   int ok_button_ = 0;
   int cancel_button_ = 0;
   std::uint8_t request_ = 0;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -114,6 +115,14 @@ void FrameView::rebuild_menu(const std::vector<MenuItem>& items) {
       }
       case MenuItemKind::command: {
         action = parent != nullptr ? parent->addAction(text) : menuBar()->addAction(text);
+        // The Edit menu's standard keys show beside its items and work from
+        // anywhere in the frame (an entry with the focus takes them first).
+        switch (item.action) {
+          case runtime::StandardAction::cut: action->setShortcut(QKeySequence::Cut); break;
+          case runtime::StandardAction::copy: action->setShortcut(QKeySequence::Copy); break;
+          case runtime::StandardAction::paste: action->setShortcut(QKeySequence::Paste); break;
+          default: break;
+        }
         const int number = item.number;
         QObject::connect(action, &QAction::triggered, this, [this, number] { choose(number); });
         break;

@@ -64,6 +64,8 @@ QMessageBox* show_message_box(QWidget* parent, const runtime::MessageBoxRequest&
   auto* box = new QMessageBox(parent);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::NonModal);
+  // A title and a close box: a message is not minimised or maximised.
+  box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   box->setWindowTitle(to_qt(request.title));
   box->setTextFormat(Qt::PlainText);
   box->setText(to_qt(request.text));

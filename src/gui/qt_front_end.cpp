@@ -14,10 +14,14 @@
 #include <stdexcept>
 #include <utility>
 
+#include "gui/frame_placement.h"
 #include "gui/frame_view.h"
+#include "gui/help_window.h"
 #include "gui/message_box_view.h"
 #include "gui/print/qt_print_front_end.h"
+#include "gui/program_icon.h"
 #include "gui/text_codec.h"
+#include "gui/window_clicks.h"
 #include "gui/window_view.h"
 #include "platform/system_dirs.h"
 #include "runtime/window_event.h"
@@ -68,6 +72,10 @@ class QtFrontEnd::Bridge final : public runtime::FrontEnd {
                         std::promise<std::optional<std::string>> answer) override {
     auto promise = std::make_shared<std::promise<std::optional<std::string>>>(std::move(answer));
     queue([request, promise](QtFrontEnd& f) { f.file_dialog(request, promise); });
+  }
+
+  void show_help(const runtime::HelpRequest& request) override {
+    queue([request](QtFrontEnd& f) { f.help(request); });
   }
 
   void clipboard_changed(const std::string& text) override {
@@ -124,8 +132,11 @@ QtFrontEnd::QtFrontEnd(runtime::WindowSystem& system)
   print_windows_ = std::make_unique<PrintWindows>([this]() -> QWidget* {
     return frame_ && frame_->isVisible() ? frame_.get() : nullptr;
   });
+  placement_ = std::make_unique<FramePlacementKeeper>(system_.frame(), *frame_);
   printing_ = std::make_shared<QtPrintFrontEnd>(context_.get(), print_windows_.get());
   bridge_ = std::make_shared<Bridge>(this, context_.get(), printing_);
+  // Every window, child and dialog carries the program's own icon.
+  QApplication::setWindowIcon(program_icon());
   QObject::connect(qApp, &QApplication::focusChanged, context_.get(),
                    [this](QWidget*, QWidget* now) { focus_moved(now); });
   // The desktop's clipboard is the program's (a lookup entry pastes from it).
@@ -147,6 +158,8 @@ QtFrontEnd::~QtFrontEnd() {
   print_windows_.reset();  // a preview still open answers "not printed", a printer dialog "cancelled"
   for (QPointer<QWidget>& box : boxes_) delete box.data();
   windows_.clear();
+  help_.reset();
+  placement_.reset();
   frame_.reset();
 }
 
@@ -197,11 +210,15 @@ void QtFrontEnd::opened(int window) {
     frame_->mdi_area().addSubWindow(sub);
     shown->shell = sub;
   } else {
-    auto* dialog = new ClosingByRequest<QWidget>(request_close, frame_.get(), Qt::Dialog);
+    // A dialog is not minimised or maximised: its frame has a title and a close box only.
+    auto* dialog = new ClosingByRequest<QWidget>(request_close, frame_.get(),
+                                                 Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                     Qt::WindowCloseButtonHint);
     shown->content = dialog;
     shown->shell = dialog;
   }
   shown->view = std::make_unique<WindowView>(system_, window, *shown->content);
+  new WindowClicks(system_, window, *shown->content);  // owned by the widget
   shown->view->apply(s);
   shown->shell->setWindowTitle(to_qt(s.title));
   shown->content->setMinimumSize(shown->view->content_size());
@@ -252,6 +269,7 @@ void QtFrontEnd::closed(int window) {
 void QtFrontEnd::frame_changed() {
   const runtime::FrameSnapshot s = system_.frame().snapshot();
   frame_->apply(s);
+  placement_->apply(s);
   auto it = windows_.find(s.active_child);
   if (it == windows_.end()) return;
   auto* sub = qobject_cast<QMdiSubWindow*>(it->second->shell.data());
@@ -329,6 +347,11 @@ void QtFrontEnd::popup_menu(const runtime::PopupMenuRequest& request, std::share
   });
   menu->popup(QCursor::pos());
   boxes_.emplace_back(menu);
+}
+
+void QtFrontEnd::help(const runtime::HelpRequest& request) {
+  if (!help_) help_ = std::make_unique<HelpWindow>();
+  help_->show_request(request);
 }
 
 void QtFrontEnd::focus_moved(QWidget* now) {

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "runtime/file_dialog.h"
+#include "runtime/help_request.h"
 #include "runtime/message_box.h"
 #include "runtime/popup_menu.h"
 #include "runtime/window_system.h"
@@ -28,7 +29,9 @@ class QWidget;
 
 namespace brenvik::gui {
 
+class FramePlacementKeeper;
 class FrameView;
+class HelpWindow;
 class PrintWindows;
 class QtPrintFrontEnd;
 class WindowView;
@@ -50,6 +53,9 @@ class QtFrontEnd {
   // The previews and printer dialogs open now.
   PrintWindows& print_windows() { return *print_windows_; }
 
+  // The help viewer, made at the first help asked for; null before.
+  HelpWindow* help_window() const { return help_.get(); }
+
   // Called on the GUI thread when the model closes the frame window.
   void set_frame_closed_handler(std::function<void()> handler);
 
@@ -62,6 +68,7 @@ class QtFrontEnd {
   void closed(int window);
   void frame_changed();
   void focus_moved(QWidget* now);
+  void help(const runtime::HelpRequest& request);
   void message_box(const runtime::MessageBoxRequest& request,
                    std::shared_ptr<std::promise<unsigned>> answer);
   void popup_menu(const runtime::PopupMenuRequest& request, std::shared_ptr<std::promise<int>> answer);
@@ -70,11 +77,13 @@ class QtFrontEnd {
 
   runtime::WindowSystem& system_;
   std::unique_ptr<FrameView> frame_;
+  std::unique_ptr<FramePlacementKeeper> placement_;
   std::unique_ptr<QObject> context_;  // queued calls run against it
   std::unique_ptr<PrintWindows> print_windows_;
   std::shared_ptr<QtPrintFrontEnd> printing_;
   std::shared_ptr<Bridge> bridge_;
   std::map<int, std::unique_ptr<Shown>> windows_;
+  std::unique_ptr<HelpWindow> help_;
   std::vector<QPointer<QWidget>> boxes_;  // deleted with the front end, answering their default
   int frame_window_ = 0;
   std::function<void()> frame_closed_;

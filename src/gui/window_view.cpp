@@ -3,9 +3,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -23,6 +25,10 @@
 #include <functional>
 
 #include "gui/control_widgets.h"
+#include "gui/colour_contrast.h"
+#include "gui/control_fit.h"
+#include "gui/entry_text.h"
+#include "gui/letter_refusal.h"
 #include "gui/key_translation.h"
 #include "gui/text_codec.h"
 #include "runtime/key_codes.h"
@@ -90,6 +96,15 @@ class WindowView::KeyFilter final : public QObject {
     if (event->type() == QEvent::ContextMenu) {
       // A right click that the program alerted is its own (a popup menu).
       return view_.take_key(watched, key::kMouseRight);
+    }
+    if (event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      if (auto* area = qobject_cast<QAbstractItemView*>(watched->parent()); area != nullptr && area->viewport() == watched) {
+        view_.list_pressed(*area, static_cast<QMouseEvent*>(event)->position().toPoint());
+      }
+    }
+    if (event->type() == QEvent::FocusIn) {
+      if (auto* w = qobject_cast<QLineEdit*>(watched)) view_.begin_edit(view_.control_of(w));
     }
     if (event->type() == QEvent::FocusOut) {
       if (auto* w = qobject_cast<QWidget*>(watched)) {
@@ -203,12 +218,81 @@ void WindowView::commit_entry(int number) {
     }
     return;
   }
-  if (typed == b.shown.text) return;  // nothing was changed
-  if (system_.set_user_text(window_, number, typed)) {
-    post(ev::kAccepted, number);
-  } else {
-    resync();
+  const std::string before = b.editing ? plain_for_editing(b.shown.picture, b.shown.text) : b.shown.text;
+  if (typed != before) {
+    if (system_.set_user_text(window_, number, typed)) {
+      post(ev::kAccepted, number);
+    } else {
+      resync();
+    }
   }
+  if (!edit->hasFocus()) end_edit(number);
+}
+
+void WindowView::list_pressed(QAbstractItemView& list, const QPoint& at) {
+  if (applying_) return;
+  const int number = control_of(&list);
+  auto it = controls_.find(number);
+  if (it == controls_.end() || it->second.shown.alert_keys.count(key::kMouseLeft) == 0) return;
+  const QModelIndex index = list.indexAt(at);
+  if (!index.isValid()) return;
+  // The model hears of the click with its row and column; Qt then moves
+  // its highlight to the same row as it always does.
+  if (it->second.shown.kind == ControlKind::list) system_.user_list_click(window_, number, index.row() + 1, index.column() + 1);
+}
+
+void WindowView::begin_edit(int number) {
+  auto it = controls_.find(number);
+  if (it == controls_.end() || it->second.editing || !edited_plain(it->second.shown)) return;
+  Bound& b = it->second;
+  auto* edit = static_cast<QLineEdit*>(b.widget);
+  const bool was_applying = applying_;
+  applying_ = true;
+  b.editing = true;
+  const QString plain = to_qt(plain_for_editing(b.shown.picture, b.shown.text));
+  const int limit = editing_length(b.shown);
+  edit->setText(plain);
+  edit->setMaxLength(limit > 0 ? std::max(limit, static_cast<int>(plain.size())) : 32767);
+  edit->selectAll();
+  applying_ = was_applying;
+}
+
+void WindowView::end_edit(int number) {
+  auto it = controls_.find(number);
+  if (it == controls_.end() || !it->second.editing) return;
+  Bound& b = it->second;
+  auto* edit = static_cast<QLineEdit*>(b.widget);
+  const bool was_applying = applying_;
+  applying_ = true;
+  b.editing = false;
+  const int limit = shown_length(b.shown);
+  edit->setMaxLength(limit > 0 ? std::max(limit, static_cast<int>(b.shown.text.size())) : 32767);
+  edit->setText(to_qt(b.shown.text));
+  applying_ = was_applying;
+}
+
+void WindowView::refuse_letters(int number, const QString& refused) {
+  auto it = controls_.find(number);
+  if (it == controls_.end()) return;
+  Bound& b = it->second;
+  auto* edit = static_cast<QLineEdit*>(b.widget);
+  // Nothing of it reaches the model: the entry shows what it held before.
+  const QSignalBlocker quiet(edit);
+  const QString before = to_qt(b.editing ? plain_for_editing(b.shown.picture, b.shown.text) : b.shown.text);
+  edit->setText(b.last_good.isNull() ? before : b.last_good);
+  edit->setCursorPosition(b.last_cursor);
+  show_letter_refusal(edit, refused, prompt_of(number));
+}
+
+QString WindowView::prompt_of(int number) const {
+  // The prompt is the label just before the control in the window's order.
+  auto at = std::find(tab_order_.begin(), tab_order_.end(), number);
+  if (at == tab_order_.begin() || at == tab_order_.end()) return {};
+  const Bound& before = controls_.at(*(at - 1));
+  if (before.shown.kind != ControlKind::label) return {};
+  QString text = without_mnemonic(to_qt(before.shown.text)).trimmed();
+  if (text.endsWith(u':')) text.chop(1);
+  return text.trimmed();
 }
 
 void WindowView::commit_text(int number) {
@@ -216,6 +300,12 @@ void WindowView::commit_text(int number) {
   if (it == controls_.end()) return;
   auto* edit = qobject_cast<QPlainTextEdit*>(it->second.widget);
   if (edit == nullptr) return;
+  if (const QString refused = letters_without_code(edit->toPlainText()); !refused.isEmpty()) {
+    // Nothing of it is stored: the text shows what the program holds again.
+    show_letter_refusal(edit, refused, prompt_of(number));
+    resync();
+    return;
+  }
   std::string typed = from_qt(edit->toPlainText());
   const int limit = it->second.shown.max_length;
   if (limit > 0 && static_cast<int>(typed.size()) > limit) typed.resize(static_cast<std::size_t>(limit));
@@ -269,10 +359,30 @@ void WindowView::connect_user_actions(const Control& c, QWidget* w) {
       QObject::connect(static_cast<QPushButton*>(w), &QPushButton::clicked, w,
                        [this, number] { post(ev::kAccepted, number); });
       break;
-    case ControlKind::entry:
-      QObject::connect(static_cast<QLineEdit*>(w), &QLineEdit::editingFinished, w,
-                       [this, number] { commit_entry(number); });
+    case ControlKind::entry: {
+      auto* edit = static_cast<QLineEdit*>(w);
+      QObject::connect(edit, &QLineEdit::editingFinished, w, [this, number] { commit_entry(number); });
+      // A letter the files cannot hold is refused as it is typed or pasted.
+      QObject::connect(edit, &QLineEdit::textEdited, w, [this, number, edit](const QString& text) {
+        if (applying_) return;
+        const QString refused = letters_without_code(text);
+        if (!refused.isEmpty()) {
+          refuse_letters(number, refused);
+          return;
+        }
+        Bound& b = controls_.at(number);
+        b.last_good = text;
+        b.last_cursor = edit->cursorPosition();
+      });
+      QObject::connect(edit, &QLineEdit::cursorPositionChanged, w, [this, number, edit](int, int now) {
+        Bound& b = controls_.at(number);
+        if (letters_without_code(edit->text()).isEmpty()) {
+          b.last_good = edit->text();
+          b.last_cursor = now;
+        }
+      });
       break;
+    }
     case ControlKind::check:
       QObject::connect(static_cast<QCheckBox*>(w), &QCheckBox::clicked, w, [this, number](bool on) {
         if (system_.set_user_checked(window_, number, on)) {
@@ -439,9 +549,17 @@ void WindowView::apply_list(Bound& b, const Control& c, bool all) {
     }
   }
   if (c.paged && b.thumb == nullptr) {
-    // The rows held are all in view: the scroll bar is the program's.
-    static_cast<QAbstractScrollArea*>(w)->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    b.thumb = new QScrollBar(Qt::Vertical, &content_);
+    // The rows held are all in view: the scroll bar is the program's. It
+    // stands inside the list's frame, as a list's own scroll bar does.
+    auto* area = static_cast<QAbstractScrollArea*>(w);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    b.frame = new QFrame(&content_);
+    b.frame->setFrameShape(area->frameShape());
+    b.frame->setFrameShadow(area->frameShadow());
+    b.frame->setGeometry(w->geometry());
+    area->setFrameShape(QFrame::NoFrame);
+    w->setParent(b.frame);
+    b.thumb = new QScrollBar(Qt::Vertical, b.frame);
     b.thumb->setRange(0, 100);
     b.thumb->setPageStep(10);
     const int number = c.number;
@@ -474,10 +592,14 @@ void WindowView::place(Bound& b, const Control& c) {
   const QSize hint = w->sizeHint();
   if (r.width() == 0) r.setWidth(std::max(hint.width(), 1));
   if (r.height() == 0) r.setHeight(std::max(hint.height(), 1));
-  if (b.thumb != nullptr) {
+  b.base = r;
+  if (b.frame != nullptr) {
+    b.frame->setGeometry(r);
+    const QRect inside = b.frame->contentsRect();
     const int bar = b.thumb->sizeHint().width();
-    b.thumb->setGeometry(r.right() + 1 - bar, r.top(), bar, r.height());
-    r.setWidth(std::max(1, r.width() - bar));
+    b.thumb->setGeometry(inside.right() + 1 - bar, inside.top(), bar, inside.height());
+    w->setGeometry(inside.left(), inside.top(), std::max(1, inside.width() - bar), inside.height());
+    return;
   }
   w->setGeometry(r);
 }
@@ -501,14 +623,28 @@ void WindowView::apply_control(Bound& b, const Control& c, bool all, bool visibl
     b.enabled = enabled;
     return;
   }
+  if (c.kind == ControlKind::entry && (all || c.max_length != old.max_length || c.picture != old.picture)) {
+    // Typing and pasting stop at what the field holds; the picture's own
+    // marks only count while the value is shown in it.
+    auto* edit = static_cast<QLineEdit*>(w);
+    const int limit = b.editing ? editing_length(c) : shown_length(c);
+    edit->setMaxLength(limit > 0 ? limit : 32767);
+  }
+  if (c.kind == ControlKind::entry && (all || c.picture != old.picture)) {
+    static_cast<QLineEdit*>(w)->setAlignment(numeric_picture(c.picture) ? Qt::AlignRight | Qt::AlignVCenter
+                                                                        : Qt::AlignLeft | Qt::AlignVCenter);
+  }
   if (all || c.text != old.text) {
     const QString text = to_qt(c.text);
     switch (c.kind) {
       case ControlKind::button: static_cast<QPushButton*>(w)->setText(text); break;
       case ControlKind::entry: {
         // Unchanged text is not set again: the caret and the typing stay.
+        // While the user edits it, an entry shows its value without the
+        // picture's marks.
         auto* edit = static_cast<QLineEdit*>(w);
-        if (edit->text() != text) edit->setText(text);
+        const QString shown = b.editing ? to_qt(plain_for_editing(c.picture, c.text)) : text;
+        if (edit->text() != shown) edit->setText(shown);
         break;
       }
       case ControlKind::label: break;  // below, once its neighbours are known
@@ -534,9 +670,6 @@ void WindowView::apply_control(Bound& b, const Control& c, bool all, bool visibl
     } else {
       edit->setCursorPosition(c.cursor - 1);
     }
-  }
-  if ((all || c.max_length != old.max_length) && c.kind == ControlKind::entry && c.max_length > 0) {
-    static_cast<QLineEdit*>(w)->setMaxLength(c.max_length);
   }
   if (c.kind == ControlKind::list) apply_list(b, c, all);
   if (c.kind == ControlKind::combo && (all || c.items != old.items)) {
@@ -573,6 +706,8 @@ void WindowView::apply_control(Bound& b, const Control& c, bool all, bool visibl
     if (c.kind == ControlKind::check) static_cast<QCheckBox*>(w)->setChecked(c.checked);
     if (c.kind == ControlKind::radio) static_cast<QRadioButton*>(w)->setChecked(c.checked);
   }
+  if (c.kind == ControlKind::entry && (all || c.password != old.password))
+    static_cast<QLineEdit*>(w)->setEchoMode(c.password ? QLineEdit::Password : QLineEdit::Normal);
   if (all || c.read_only != old.read_only) {
     if (c.kind == ControlKind::entry) static_cast<QLineEdit*>(w)->setReadOnly(c.read_only);
     if (c.kind == ControlKind::text) static_cast<QPlainTextEdit*>(w)->setReadOnly(c.read_only);
@@ -584,7 +719,11 @@ void WindowView::apply_control(Bound& b, const Control& c, bool all, bool visibl
     w->setEnabled(enabled);
     if (b.thumb != nullptr) b.thumb->setEnabled(enabled);
   }
-  if (all || c.skip != old.skip) w->setFocusPolicy(c.skip ? Qt::NoFocus : Qt::StrongFocus);
+  if (all || c.skip != old.skip) {
+    // Prompts, captions, frames and pictures never take the focus, by Tab or click.
+    const bool focusable = runtime::focusable_kind(c.kind) && !c.skip;
+    w->setFocusPolicy(focusable ? Qt::StrongFocus : Qt::NoFocus);
+  }
   if (all || c.foreground != old.foreground || c.background != old.background) {
     QPalette palette = content_.palette();
     if (c.foreground) {
@@ -597,6 +736,15 @@ void WindowView::apply_control(Bound& b, const Control& c, bool all, bool visibl
         palette.setColor(role, colour(*c.background));
       }
     }
+    // A field the program coloured shows a value to be read, even while
+    // it cannot be changed: its text stays the text colour, not the pale
+    // one of a disabled control. Every text keeps reading on its colour.
+    if (c.background) {
+      for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+        palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
+      }
+    }
+    make_legible(palette);
     w->setAutoFillBackground(c.background.has_value());
     w->setPalette(palette);
   }
@@ -607,11 +755,12 @@ void WindowView::apply_control(Bound& b, const Control& c, bool all, bool visibl
     font.setBold(c.font.bold);
     font.setItalic(c.font.italic);
     w->setFont(font);
+    b.font = font;
   }
   if (all || !(c.position == old.position) || c.text != old.text || c.font != old.font) place(b, c);
   if (all || visible != b.visible) {
     w->setHidden(!visible);
-    if (b.thumb != nullptr) b.thumb->setHidden(!visible);
+    if (b.frame != nullptr) b.frame->setHidden(!visible);
   }
   b.shown = c;
   b.visible = visible;
@@ -661,6 +810,7 @@ void WindowView::apply(const runtime::WindowSnapshot& s) {
                   runtime::control_enabled(s.controls, c.number));
   }
   if (!fresh.empty()) stack_and_chain();
+  fit_texts();
   resizable_ = s.resizable;
   if (s.size != size_shown_) {
     size_shown_ = s.size;
@@ -696,6 +846,91 @@ void WindowView::resync() {
   apply(s);
 }
 
+QRect WindowView::room_for(const Bound& b, const std::map<int, QRect>& places, bool laid_out) const {
+  const QSize window = model_content_size(size_shown_);
+  auto parent = controls_.find(b.shown.parent);
+  if (b.shown.parent == 0 || parent == controls_.end()) return QRect(QPoint(0, 0), window);
+  if (parent->second.shown.kind == ControlKind::tab) {
+    QWidget* page = parent->second.widget;
+    if (laid_out && page->parentWidget() != &content_) return QRect(page->mapTo(&content_, QPoint(0, 0)), page->size());
+    // Before the sheet is laid out: its own place, less its tabs' row.
+    auto sheet = places.find(parent->second.shown.parent);
+    if (sheet == places.end()) return QRect(QPoint(0, 0), window);
+    return sheet->second.adjusted(0, units_.to_pixels_y(runtime::kListRowHeight), 0, 0);
+  }
+  auto it = places.find(b.shown.parent);
+  return it == places.end() ? QRect(QPoint(0, 0), window) : it->second;
+}
+
+void WindowView::fit_texts() {
+  std::map<int, QRect> places;
+  for (const auto& [number, b] : controls_) places[number] = b.base;
+  for (auto& [number, b] : controls_) {
+    if (!fitted_kind(b.shown.kind) || b.base.isEmpty()) continue;
+    QWidget* w = b.widget;
+    QRect r = b.base;
+    if (w->font() != b.font) w->setFont(b.font);
+    QSize need = text_room(*w, b.shown.kind);
+    if (need.width() > r.width()) {
+      // The free space to its right: up to the next control on its row
+      // with the same parent, and within what it lies in.
+      const QRect room = room_for(b, places, false);
+      int right = room.right() - units_.to_pixels_x(2);
+      for (const auto& [other, o] : controls_) {
+        if (other == number || o.shown.parent != b.shown.parent || o.base.isEmpty()) continue;
+        if (o.shown.kind == ControlKind::tab) continue;
+        const bool same_row = o.base.top() <= r.bottom() && o.base.bottom() >= r.top();
+        if (same_row && o.base.left() > r.left()) right = std::min(right, o.base.left() - 2);
+      }
+      if (right > r.right()) r.setRight(std::min(right, r.left() + need.width() - 1));
+    }
+    QFont smaller = b.font;
+    const double asked = b.font.pointSizeF() > 0 ? b.font.pointSizeF() : 9.0;
+    for (double points = asked - 0.5; (need.width() > r.width() || need.height() > r.height() + 2) &&
+                                      points >= asked * kSmallestShare;
+         points -= 0.5) {
+      smaller.setPointSizeF(points);
+      w->setFont(smaller);
+      need = text_room(*w, b.shown.kind);
+    }
+    if (w->geometry() != r) w->setGeometry(r);
+  }
+}
+
+std::vector<std::string> WindowView::layout_faults() const {
+  std::vector<std::string> faults;
+  std::map<int, QRect> places;
+  for (const auto& [number, b] : controls_) {
+    places[number] = b.frame != nullptr ? b.frame->geometry() : b.widget->geometry();
+  }
+  for (int number : tab_order_) {
+    const Bound& b = controls_.at(number);
+    if (!b.visible || b.shown.kind == ControlKind::tab) continue;
+    const QWidget* w = b.widget;
+    const std::string name = "control " + std::to_string(number) + " \"" +
+                             from_qt(without_mnemonic(to_qt(b.shown.text.empty() ? b.shown.use : b.shown.text))) +
+                             "\"";
+    if (fitted_kind(b.shown.kind)) {
+      const QSize need = text_room(*w, b.shown.kind);
+      if (need.width() > w->width()) {
+        faults.push_back(name + ": its text needs " + std::to_string(need.width()) + " pixels, it has " +
+                         std::to_string(w->width()));
+      }
+    }
+    const QRect room = room_for(b, places, true);
+    const QRect own = b.frame != nullptr ? b.frame->geometry() : w->geometry();
+    if (!room.contains(own)) {
+      const char* what = b.shown.parent == 0 ? "the window" : "what it lies within";
+      faults.push_back(name + ": reaches past " + what + " (" + std::to_string(own.left()) + "," +
+                       std::to_string(own.top()) + " to " + std::to_string(own.right()) + "," +
+                       std::to_string(own.bottom()) + " in " + std::to_string(room.left()) + "," +
+                       std::to_string(room.top()) + " to " + std::to_string(room.right()) + "," +
+                       std::to_string(room.bottom()) + ")");
+    }
+  }
+  return faults;
+}
+
 QWidget* WindowView::control_widget(int number) const {
   auto it = controls_.find(number);
   return it == controls_.end() ? nullptr : it->second.widget;
@@ -721,7 +956,7 @@ QSize WindowView::content_size() const {
   QRect bounds;
   for (const auto& [number, bound] : controls_) {
     if (bound.shown.kind == ControlKind::tab) continue;  // inside its sheet
-    bounds |= bound.widget->geometry();
+    bounds |= bound.frame != nullptr ? bound.frame->geometry() : bound.widget->geometry();
   }
   const int margin_x = units_.to_pixels_x(4);
   const int margin_y = units_.to_pixels_y(4);

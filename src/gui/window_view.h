@@ -20,10 +20,17 @@
 // model with the text and caret it left.
 
 #include <QWidget>
+#include <QFont>
+#include <QPoint>
+#include <QRect>
+#include <QString>
 #include <map>
+#include <string>
 #include <set>
 #include <vector>
 
+class QAbstractItemView;
+class QFrame;
 class QScrollBar;
 
 #include "gui/dialog_units.h"
@@ -55,6 +62,9 @@ class WindowView {
   QWidget* control_widget(int number) const;
   // The control a widget shows (0 for none of this window's).
   int control_of(const QWidget* widget) const;
+  // The controls whose text does not fit or that reach past what they lie
+  // within, one line each ("control 12 \"Postal Code\": ...").
+  std::vector<std::string> layout_faults() const;
   // The pixel size that holds every control, with a margin.
   QSize content_size() const;
 
@@ -74,9 +84,15 @@ class WindowView {
     runtime::Control shown;
     QWidget* widget = nullptr;
     QScrollBar* thumb = nullptr;  // a paged list's scroll bar
+    QFrame* frame = nullptr;      // ... and the frame around it and the list
     bool visible = false;          // with what it lies within
     bool enabled = false;
     bool typed = false;            // keystrokes went to the model since the last accepted
+    bool editing = false;          // an entry shows its plain value to the user editing it
+    QString last_good;             // an entry's text before a refused letter
+    int last_cursor = 0;
+    QRect base;                    // the place the window definition gives
+    QFont font;                    // the font the model asks for
   };
   class KeyFilter;
 
@@ -89,6 +105,19 @@ class WindowView {
   void post(int code, int control, int data = 0);
   void set_label_text(Bound& bound, const runtime::Control& control);
   void commit_entry(int control);
+  void begin_edit(int control);
+  // A left press on a row of a list that alerts the left button.
+  void list_pressed(QAbstractItemView& list, const QPoint& at);
+  void end_edit(int control);
+  void refuse_letters(int control, const QString& refused);
+  // The text of the prompt before a control (without "&" and ":").
+  QString prompt_of(int control) const;
+  // Where a text is wider than its place: widened into the free space to
+  // its right, else its font made smaller (control_fit.h).
+  void fit_texts();
+  // The rectangle a control must stay within, in the content's pixels: its
+  // group's frame, its tab's page (once laid out), or the window.
+  QRect room_for(const Bound& bound, const std::map<int, QRect>& places, bool laid_out) const;
   void commit_text(int control);
   void keystroke(int control, int key);
   // The key filter's question: handled by the model (and so not by Qt)?

@@ -5,7 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <string_view>
 #include <utility>
+
+#include "platform/created_files.h"
 
 namespace brenvik::platform {
 namespace {
@@ -17,14 +21,44 @@ bool range_fits(std::uint64_t offset, std::uint64_t length) {
   return offset <= kMaxFileOffset && length <= kMaxFileOffset - offset;
 }
 
-int open_flags(FileAccess access, FileDisposition disposition) {
-  int flags = O_CLOEXEC | (access == FileAccess::kRead ? O_RDONLY : O_RDWR);
-  switch (disposition) {
-    case FileDisposition::kOpenExisting: break;
-    case FileDisposition::kOpenAlways: flags |= O_CREAT; break;
-    case FileDisposition::kCreateAlways: flags |= O_CREAT | O_TRUNC; break;
+int retry_open(const std::string& path, int flags, unsigned mode) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags, static_cast<mode_t>(mode));
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// "/proc/self/fd/N": the file a descriptor of this process holds, whatever
+// its name points at by now (the engine reaches a file it has vetted so).
+// Such a name can lead nowhere else, so it is the one link followed.
+bool names_own_descriptor(const std::string& path) {
+  constexpr std::string_view prefix = "/proc/self/fd/";
+  return path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0 &&
+         path.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+}
+
+// Opens without following a link; `created` tells whether this open made the
+// file, so that only a file made here is given the creator's mode.
+int open_no_link(const std::string& path, FileAccess access, FileDisposition disposition, bool cut, bool& created) {
+  const int no_link = names_own_descriptor(path) ? 0 : O_NOFOLLOW;
+  const int base = O_CLOEXEC | no_link | O_NOCTTY | (access == FileAccess::kRead ? O_RDONLY : O_RDWR);
+  created = false;
+  if (disposition == FileDisposition::kOpenExisting) return retry_open(path, base, 0);
+  // Create-new first, then open-existing; a file removed in between is
+  // created again, so the answer is never "missing" for a create.
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    int fd = retry_open(path, base | O_CREAT | O_EXCL, 0600);
+    if (fd >= 0) {
+      created = true;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+    fd = retry_open(path, base | (cut ? O_TRUNC : 0), 0);
+    if (fd >= 0 || errno != ENOENT) return fd;
   }
-  return flags;
+  errno = EEXIST;
+  return -1;
 }
 
 }  // namespace
@@ -42,21 +76,35 @@ FilePort& FilePort::operator=(FilePort&& other) noexcept {
 }
 
 std::error_code FilePort::open(const std::string& path, FileAccess access, FileDisposition disposition,
-                               std::optional<FileShare> share) {
+                               std::optional<FileShare> share, unsigned create_mode) {
   (void)close();
   // With a share mode the file is cut only once the claim holds, so a refused
   // open cannot destroy another opener's data.
   const bool cut_later = share && disposition == FileDisposition::kCreateAlways;
-  const int flags = open_flags(access, disposition) & ~(cut_later ? O_TRUNC : 0);
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags, 0666);
-  } while (fd < 0 && errno == EINTR);
+  const bool cut = disposition == FileDisposition::kCreateAlways && !cut_later;
+  bool created = false;
+  const int fd = open_no_link(path, access, disposition, cut, created);
   if (fd < 0) return last_error();
   struct stat st{};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     const std::error_code error = S_ISDIR(st.st_mode) ? make_error(std::errc::is_a_directory) : last_error();
     ::close(fd);
+    return error;
+  }
+  if (!is_created_file_or_unknown(path, st)) {
+    ::close(fd);
+    return make_error(std::errc::operation_not_permitted);
+  }
+  // The umask may only take bits away: fchmod states the mode exactly. Others
+  // never keep access to a regular file the program writes (a device such as
+  // /dev/null keeps its mode).
+  const bool tighten = access == FileAccess::kReadWrite && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+  const mode_t wanted = created ? static_cast<mode_t>(create_mode & 0777)
+                                : (tighten ? (st.st_mode & 07770) : st.st_mode & 07777);
+  if (wanted != (st.st_mode & 07777) && ::fchmod(fd, wanted) != 0) {
+    const std::error_code error = last_error();
+    ::close(fd);
+    if (created) ::unlink(path.c_str());
     return error;
   }
   fd_ = fd;
@@ -96,9 +144,24 @@ IoResult FilePort::read_at(std::uint64_t offset, std::span<std::byte> buffer) co
   return result;
 }
 
+namespace {
+std::atomic<std::uint64_t> g_writes{0};
+std::atomic<std::uint64_t> g_fault_at{0};
+}  // namespace
+
+void inject_write_fault(std::uint64_t nth) {
+  g_writes.store(0);
+  g_fault_at.store(nth);
+}
+
+std::uint64_t writes_so_far() { return g_writes.load(); }
+
 IoResult FilePort::write_at(std::uint64_t offset, std::span<const std::byte> buffer) const {
   IoResult result;
   if (fd_ < 0) return {0, make_error(std::errc::bad_file_descriptor)};
+  const std::uint64_t count = g_writes.fetch_add(1) + 1;
+  if (const std::uint64_t at = g_fault_at.load(std::memory_order_relaxed); at != 0 && count >= at)
+    return {0, make_error(std::errc::no_space_on_device)};
   if (!range_fits(offset, buffer.size())) return {0, make_error(std::errc::invalid_argument)};
   while (result.bytes < buffer.size()) {
     const ssize_t n = ::pwrite(fd_, buffer.data() + result.bytes, buffer.size() - result.bytes,

@@ -45,6 +45,11 @@ inline constexpr std::uint64_t kMaxFileOffset = static_cast<std::uint64_t>(INT64
 // access, +3 deny read, +4 deny write.
 inline constexpr std::uint64_t kShareLockBase = kMaxFileOffset - 16;
 
+// Modes of the files the program creates: its own work, returns and prints
+// are the user's alone; table files are shared with the office's group.
+inline constexpr unsigned kPrivateFileMode = 0600;
+inline constexpr unsigned kSharedTableMode = 0660;
+
 class FilePort {
  public:
   FilePort() noexcept = default;
@@ -54,15 +59,19 @@ class FilePort {
   FilePort(const FilePort&) = delete;
   FilePort& operator=(const FilePort&) = delete;
 
-  // Closes any file held, then opens `path`. A created file gets 0666 less the
-  // umask. A directory is refused with EISDIR even for reading.
+  // Closes any file held, then opens `path`. A symbolic link is never
+  // followed (ELOOP), and a name the program created for itself
+  // (created_files.h) must still be that file (EPERM otherwise). A file this
+  // open creates gets exactly `create_mode`, whatever the umask; an existing
+  // file opened for writing by its owner loses any access others had. A
+  // directory is refused with EISDIR even for reading.
   //
   // With a share mode the open is refused with EBUSY (nothing cut, nothing
   // changed) when it conflicts with an opener that used one too: when this
   // access is denied by another opener, or this denial covers another
   // opener's access. The claim lasts until the handle closes.
   std::error_code open(const std::string& path, FileAccess access, FileDisposition disposition,
-                       std::optional<FileShare> share = std::nullopt);
+                       std::optional<FileShare> share = std::nullopt, unsigned create_mode = kPrivateFileMode);
   // Releases the handle and with it every lock; reports what close reports.
   std::error_code close() noexcept;
   bool is_open() const noexcept { return fd_ >= 0; }
@@ -96,6 +105,13 @@ class FilePort {
 
   int fd_ = -1;
 };
+
+// Fault injection for tests that cut a run at each write: with `nth` > 0 the
+// nth write_at from now on (counted over every FilePort of the process) and
+// every later one fail with ENOSPC; 0 turns it off. writes_so_far() counts
+// write_at calls since the last call to this.
+void inject_write_fault(std::uint64_t nth);
+std::uint64_t writes_so_far();
 
 // Removes `path` unless another handle holds it open with a share mode
 // (EBUSY then, and the file stays). A file the caller may not read is removed

@@ -21,8 +21,9 @@ WholeFile read_whole_file(const std::string& path);
 
 // Replaces `path` with `content` atomically: writes a temporary file beside
 // it, flushes it to disk, renames it over `path` and (best effort) flushes the
-// directory. An existing file keeps its permission bits; a new file gets 0666
-// less the umask. When `path` is a symbolic link, the file it points to is replaced.
+// directory. An existing file keeps its owner's and group's permission bits
+// (others lose theirs); a new file is 0600 whatever the umask. A symbolic link
+// under the name is refused (ELOOP) and stays as it is.
 // On failure the temporary file is removed and `path` is untouched.
 std::error_code replace_file_atomically(const std::string& path, std::string_view content);
 

@@ -172,8 +172,11 @@ class EmployeeBrowse final : public framework::WindowController {
     spec.controls = {sheet, name_tab, id_tab, rows,
                      group(kFactsGroup, fr ? "Les donn\xE9" "es" : "The facts", 188, 4, 256, 70)};
     for (int i = 0; i < 5; ++i) {
-      spec.controls.push_back(display(kIdent1 + i, "L:IDENT_" + std::to_string(i + 1), "@s45", 192, 14 + 12 * i,
-                                      192, kFactsGroup));
+      // A line apart from the next and from the group's frame.
+      runtime::Control line = display(kIdent1 + i, "L:IDENT_" + std::to_string(i + 1), "@s45", 192, 14 + 11 * i,
+                                      192, kFactsGroup);
+      line.position.height = 10;
+      spec.controls.push_back(line);
     }
     for (std::size_t i = 0; i < kPanelBoxes.size(); ++i) {
       // Wide enough for the longest prompt ("24 Non-resident tax").

@@ -12,6 +12,7 @@
 #include "framework/request_bytes.h"
 #include "records/interface_language.h"
 #include "records/controls.h"
+#include "records/employee_counts.h"
 #include "records/employee_rules.h"
 #include "records/recipient_store.h"
 #include "records/employees.h"
@@ -304,17 +305,18 @@ class EmployeeForm final : public framework::RecordForm {
         name,
         prompt(kAddressPrompt, "Address", 12, 166, 84, kNameGroup),
         entry(kAddress1, "EMP:ADDR_01", "@s30", 100, 164, 130, kNameGroup),
-        entry(kAddress2, "EMP:ADDR_02", "@s30", 100, 178, 130, kNameGroup),
-        prompt(kCityPrompt, "City", 12, 194, 40, kNameGroup),
-        entry(kCity, "EMP:CITY", "@s26", 52, 192, 110, kNameGroup),
-        prompt(kProvPrompt, "Province", 166, 194, 36, kNameGroup),
-        entry(kProv, "L:PROV", "@s2", 204, 192, 20, kNameGroup),
-        placed(runtime::make_control(kProvButton, runtime::ControlKind::button, "..."), 226, 192, 12, 12, kNameGroup),
-        prompt(kPcodePrompt, "Postal code", 12, 208, 40, kNameGroup),
-        entry(kPcode, "EMP:PCODE", "@s10", 52, 206, 50, kNameGroup),
-        prompt(kCountryPrompt, "Country", 106, 208, 30, kNameGroup),
-        entry(kCountry, "L:COUNTRY", "@s30", 138, 206, 96, kNameGroup),
-        placed(runtime::make_control(kCountryButton, runtime::ControlKind::button, "..."), 236, 206, 12, 12,
+        entry(kAddress2, "EMP:ADDR_02", "@s30", 100, 177, 130, kNameGroup),
+        // City and postal code in the column of the fields above them.
+        prompt(kCityPrompt, "City", 12, 192, 84, kNameGroup),
+        entry(kCity, "EMP:CITY", "@s26", 100, 190, 84, kNameGroup),
+        prompt(kProvPrompt, "Province", 188, 192, 36, kNameGroup),
+        entry(kProv, "L:PROV", "@s2", 226, 190, 20, kNameGroup),
+        placed(runtime::make_control(kProvButton, runtime::ControlKind::button, "..."), 247, 190, 12, 12, kNameGroup),
+        prompt(kPcodePrompt, "Postal code", 12, 205, 84, kNameGroup),
+        entry(kPcode, "EMP:PCODE", "@s10", 100, 203, 50, kNameGroup),
+        prompt(kCountryPrompt, "Country", 154, 205, 30, kNameGroup),
+        entry(kCountry, "L:COUNTRY", "@s30", 186, 203, 60, kNameGroup),
+        placed(runtime::make_control(kCountryButton, runtime::ControlKind::button, "..."), 247, 203, 12, 12,
                kNameGroup),
         on(runtime::make_control(kT4eTab, runtime::ControlKind::tab, "       T&4E"), kSheet),
         framed(kBenefitsGroup, "&Benefits", 8, 22, 124, 106, kT4eTab),
@@ -404,6 +406,11 @@ class EmployeeForm final : public framework::RecordForm {
     }
     f.set_integer("PRINT_T4E", employee_print_flag(f));
     RefreshCountryCode();
+    // A payer at the most employees its count holds takes no more: the
+    // record is not stored (the count could not follow it).
+    if (complete && request() == framework::kInsertRecord &&
+        !payer_has_room(d_.file(RecordType::Payer), static_cast<std::int32_t>(f.integer("PAYERAUTOINC"))))
+      complete = false;
     return complete;
   }
 
@@ -423,13 +430,9 @@ class EmployeeForm final : public framework::RecordForm {
   static dictionary::RecordView fields() { return dictionary::thread_dictionary().fields(RecordType::Employee); }
   dictionary::RecordView lookup_fields() const { return d_.fields(RecordType::Lookup); }
 
-  // Accept says what was refused, with the field's range.
-  void Refused(int, framework::UpdateRefusal) override {}
-
-  // Reads one entry back; a value its field cannot hold is refused with the
-  // range of the field, and the field keeps what it had.
-  bool Accept(int control) {
-    if (Update(control)) return true;  // a red mark of an earlier refusal goes with it
+  // A refused value is said at once, on its completion as on OK: a number
+  // with the field's range, a text by the field's prompt.
+  void Refused(int control, framework::UpdateRefusal refusal) override {
     const std::string name = bound_fields().at(control);
     const dictionary::FieldDecl& decl = fields().field(name);
     framework::RaiseArguments arguments;
@@ -442,13 +445,16 @@ class EmployeeForm final : public framework::RecordForm {
     } else if (control == kSin) {
       arguments.message = "0 .. 999999999";
     } else {
-      return false;  // texts are held to their field's width by their pictures
+      RecordForm::Refused(control, refusal);
+      return;
     }
     SelectTabOf(control);
     file().Reporter().Raise(framework::msg::kRangeError, arguments);
-    MarkFailed(control);
-    return false;
   }
+
+  // Reads one entry back; a value its field cannot hold is refused (Refused
+  // says why), the control marked, and the field keeps what it had.
+  bool Accept(int control) { return Update(control); }
 
   // A sum that does not fit its box: the box is marked and the cursor goes
   // to the entry that made it (or the first of its parts).

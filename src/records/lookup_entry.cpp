@@ -255,13 +255,28 @@ void LookupEntry::Stop(framework::WindowController&) {
   controller_ = nullptr;
 }
 
+void LookupEntry::HideButton(int event_control) {
+  if (controller_ == nullptr || setup_.button == 0 || !controller_->HasWindow()) return;
+  runtime::Window& w = controller_->window();
+  const runtime::Control entry = w.control(setup_.entry);
+  const bool hidden = entry.hidden || ((setup_.flags & 0x4) != 0 && event_control != setup_.entry);
+  const runtime::Control button = w.control(setup_.button);
+  if (button.hidden != hidden) w.set_hidden(setup_.button, hidden);
+  if (button.disabled != (entry.read_only || entry.disabled)) w.set_disabled(setup_.button, entry.read_only || entry.disabled);
+}
+
 HandlerResult LookupEntry::HandleEvent(framework::WindowController& controller, const runtime::Event& event) {
-  if (controller_ == nullptr || event.control == 0) return HandlerResult::kGoOn;
+  if (controller_ == nullptr) return HandlerResult::kGoOn;
+  if (event.code == ev::kOpenWindow) HideButton(0);
+  if (event.control == 0) return HandlerResult::kGoOn;
   if (controller.request() == framework::kViewRecord) return HandlerResult::kGoOn;
   if (event.control == setup_.button && event.code == ev::kAccepted) {
     OpenBrowse();
+    HideButton(event.control);
     return HandlerResult::kDone;
   }
+  // The button's own selection waits for its press, which runs first.
+  if (event.control != setup_.button) HideButton(event.control);
   if (event.control != setup_.entry) return HandlerResult::kGoOn;
   const int k = static_cast<int>(event.data);
   switch (event.code) {

@@ -19,6 +19,9 @@
 //     the last or the first.
 //   - The lookup button, a double click or Alt+Down: the browse of the topic;
 //     a chosen entry is taken, a cancelled browse changes nothing.
+//   - The lookup button follows the entry: hidden and disabled with it;
+//     with flag 0x4 (every entry of the program) it shows only after an
+//     event of the entry itself, and any other control's event hides it.
 //   - Ctrl+V: the clipboard's text is taken when it is exactly an entry's
 //     code, otherwise refused as a typed character is.
 // After an entry is taken (not after a blank), the `taken` hook runs, so a
@@ -91,6 +94,11 @@ class LookupEntry final : public framework::WindowPart {
   void Typed(int key);
   void Paste();
   void Show(const std::string& text, int cursor, int select_end);
+  // The lookup button's state after an event: hidden with the entry; with
+  // flag 0x4 also hidden after any event but the entry's own, so that it
+  // shows only while the user works in the entry. Disabled while the entry
+  // is read-only.
+  void HideButton(int event_control);
 
   runtime::WindowSystem& system_;
   LookupEntrySetup setup_;

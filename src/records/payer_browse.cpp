@@ -140,8 +140,12 @@ class PayerBrowse final : public framework::WindowController {
     spec.controls.push_back(button(kDelete, fr ? "Suppri&mer" : "&Delete", 102, 156));
     spec.controls.push_back(button(kSelect, fr ? "&S\xE9lectionner" : "&Select", 150, 156));
     spec.controls.push_back(button(kClose, fr ? "&Fermer" : "Close", 198, 156));
-    for (int i = 0; i < 5; ++i)
-      spec.controls.push_back(display(kLine1 + i, "NAMEADDR_" + std::to_string(i + 1), "@s35", 258, 6 + 12 * i, 150));
+    for (int i = 0; i < 5; ++i) {
+      // A line apart from the next.
+      runtime::Control line = display(kLine1 + i, "NAMEADDR_" + std::to_string(i + 1), "@s35", 258, 6 + 11 * i, 150);
+      line.position.height = 10;
+      spec.controls.push_back(line);
+    }
     spec.controls.push_back(group(kNumbers, fr ? "Nombre" : "Numbers", 258, 70, 150, 40));
     spec.controls.push_back(prompt(kOnFilePrompt, fr ? "Tous" : "On file", 264, 82, 50, kNumbers));
     spec.controls.push_back(display(kOnFile, "PYR:NUMBERONFILE", "@N6", 320, 80, 40, kNumbers));

@@ -347,14 +347,14 @@ runtime::WindowSpec PayerForm::FormWindow() {
   c.push_back(radio(kOriginal, "Original", 12, 152, kDataType));
   c.push_back(radio(kAmended, "Amended", 80, 152, kDataType));
   c.push_back(radio(kCancelled, "Cancelled", 150, 152, kDataType));
-  c.push_back(group(kNumbers, "Numbers ", 232, 18, 110, 50));
+  c.push_back(group(kNumbers, "Numbers ", 228, 18, 100, 50));  // within its tab
   c.back().parent = t;
-  c.push_back(prompt(kSlipsPrompt, "T4E slips", 236, 30, 66, kNumbers));
-  runtime::Control slips = display(kSlipCount, "PYR:NUMBERSLIPST4E", "@n6", 304, 28, 32, kNumbers);
+  c.push_back(prompt(kSlipsPrompt, "T4E slips", 232, 30, 64, kNumbers));
+  runtime::Control slips = display(kSlipCount, "PYR:NUMBERSLIPST4E", "@n6", 298, 28, 28, kNumbers);
   slips.tip = "Number of Slips to be printed - internal";
   c.push_back(slips);
-  c.push_back(prompt(kOnFilePrompt, "Employees on file", 236, 46, 66, kNumbers));
-  runtime::Control on_file = display(kOnFile, "PYR:NUMBERONFILE", "@n6", 304, 44, 32, kNumbers);
+  c.push_back(prompt(kOnFilePrompt, "Employees on file", 232, 46, 64, kNumbers));
+  runtime::Control on_file = display(kOnFile, "PYR:NUMBERONFILE", "@n6", 298, 44, 28, kNumbers);
   on_file.tip = "Number of recipients on file - internal";
   c.push_back(on_file);
   runtime::Control year = placed(runtime::make_control(kYear, runtime::ControlKind::option, "&Taxation year"), 232, 72,

@@ -118,6 +118,8 @@ void TagListWindow::OpenList(runtime::WindowSpec spec) {
   OpenWindow(std::move(spec));
   BindHelp("V4EZezi08.vev", "TAgging.htm");
   window().alert_control(kList, runtime::key::kMouseRight);
+  // A left click on a row's mark flips that row's tag.
+  window().alert_control(kList, runtime::key::kMouseLeft);
 }
 
 void TagListWindow::EnableTagButtons() {
@@ -246,6 +248,11 @@ HandlerResult TagListWindow::HandleAccepted(const runtime::Event& event) {
 HandlerResult TagListWindow::HandleWindowEvent(const runtime::Event& event) {
   if (event.code == ev::kAlertKey && event.control == kList && event.data == runtime::key::kMouseRight) {
     ContextMenu();
+    return HandlerResult::kDone;
+  }
+  if (event.code == ev::kAlertKey && event.control == kList && event.data == runtime::key::kMouseLeft) {
+    // The click made its row current first; only the mark's column flips.
+    if (window().control(kList).clicked_column == 1) Command(kFlip);
     return HandlerResult::kDone;
   }
   if (event.code == ev::kOpenWindow) EnableTagButtons();

@@ -31,6 +31,9 @@
 //       cell), `first_row` (the row shown at the top), `paged` (below) and
 //       `key_events` (each key that does not move the highlight reaches the
 //       program as an alert key: a locator's typing);
+//     a list that alerts the left mouse button is told of a click on a row
+//       by an alert-key event, after the row became the selection;
+//       `clicked_column` says which of its columns was clicked;
 //     sheet: selection (its selected tab, counted from 1 among the tabs whose
 //       parent it is); tab: text (its caption);
 //     progress: `range_low` to `range_high`, `progress`.
@@ -108,6 +111,7 @@ struct Control {
 
   // Entries and texts.
   int max_length = 0;  // characters; 0: no limit but the picture's
+  bool password = false;  // an entry whose text the screen never shows (a file's owner)
   int cursor = 0;      // the caret stands before character `cursor` (from 1); 0: after the text
   int select_end = 0;  // the last character selected from the cursor on; below the cursor: none
   bool key_events = false;
@@ -126,6 +130,7 @@ struct Control {
   // Lists.
   std::vector<ListColumn> columns{};
   int first_row = 0;  // 1-based; 0 for the first (and when the list is empty)
+  int clicked_column = 0;  // the column (from 1) of the user's last left click on a row
   bool paged = false;
   int thumb = 0;
 

@@ -130,6 +130,27 @@ std::vector<FileDialogRequest> ScriptedFrontEnd::file_dialogs() const {
   return dialogs_shown_;
 }
 
+std::vector<HelpRequest> ScriptedFrontEnd::help_requests() const {
+  std::lock_guard lock(mutex_);
+  return help_shown_;
+}
+
+void ScriptedFrontEnd::on_help(std::function<void(const HelpRequest&)> observer) {
+  std::lock_guard lock(mutex_);
+  help_observer_ = std::move(observer);
+}
+
+void ScriptedFrontEnd::show_help(const HelpRequest& request) {
+  std::function<void(const HelpRequest&)> observer;
+  {
+    std::lock_guard lock(mutex_);
+    help_shown_.push_back(request);
+    observer = help_observer_;
+  }
+  note("help " + (request.kind == HelpKind::page ? request.page : std::string("other")));
+  if (observer) observer(request);
+}
+
 void ScriptedFrontEnd::on_message_box(std::function<void(const MessageBoxRequest&)> probe) {
   std::lock_guard lock(mutex_);
   probe_ = std::move(probe);

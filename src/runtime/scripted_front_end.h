@@ -89,6 +89,10 @@ class ScriptedFrontEnd : public FrontEnd {
   // The requests shown, in order.
   std::vector<MessageBoxRequest> message_boxes() const;
   std::vector<FileDialogRequest> file_dialogs() const;
+  // The help asked for, in order; `observer` is called with each, on the
+  // asking thread.
+  std::vector<HelpRequest> help_requests() const;
+  void on_help(std::function<void(const HelpRequest&)> observer);
   // Called inside show_message_box, on the asking thread, before it answers.
   void on_message_box(std::function<void(const MessageBoxRequest&)> probe);
   // Called with each box and the button it is answered with.
@@ -103,6 +107,7 @@ class ScriptedFrontEnd : public FrontEnd {
   void show_file_dialog(const FileDialogRequest& request,
                         std::promise<std::optional<std::string>> answer) override;
   void show_popup_menu(const PopupMenuRequest& request, std::promise<int> answer) override;
+  void show_help(const HelpRequest& request) override;
   void clipboard_changed(const std::string& text) override { note("clipboard " + text); }
   void beep(int sound) override { note("beep " + std::to_string(sound)); }
   report::PrintFrontEnd* printing() override;
@@ -141,6 +146,8 @@ class ScriptedFrontEnd : public FrontEnd {
   std::vector<FileDialogRequest> dialogs_shown_;
   std::deque<int> popup_answers_;
   std::vector<PopupMenuRequest> popups_shown_;
+  std::vector<HelpRequest> help_shown_;
+  std::function<void(const HelpRequest&)> help_observer_;
   std::function<void(const MessageBoxRequest&)> probe_;
   std::function<void(const MessageBoxRequest&, unsigned)> answered_;
   std::shared_ptr<report::PrintFrontEnd> printing_;

@@ -175,6 +175,23 @@ std::string Frame::status_text(int zone) const {
   return status_.text(zone);
 }
 
+void Frame::set_placement(FramePlacement placement) {
+  change([&] {
+    placement_ = placement;
+    ++placement_asks_;
+  });
+}
+
+void Frame::set_user_placement(FramePlacement placement) {
+  std::lock_guard lock(mutex_);
+  placement_ = placement;
+}
+
+std::optional<FramePlacement> Frame::placement() const {
+  std::lock_guard lock(mutex_);
+  return placement_;
+}
+
 FrameSnapshot Frame::snapshot() const {
   system_.frame_taken();
   std::lock_guard lock(mutex_);
@@ -185,6 +202,8 @@ FrameSnapshot Frame::snapshot() const {
   s.menu = menu_.items();
   s.toolbar = toolbar_.buttons();
   s.status = status_.zones();
+  s.placement = placement_;
+  s.placement_asks = placement_asks_;
   return s;
 }
 

@@ -4,6 +4,7 @@
 // may call it; changes are reported to the front end, coalesced.
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,16 @@ namespace brenvik::runtime {
 
 class WindowSystem;
 
+// Where the frame window stands on the screen, in pixels.
+struct FramePlacement {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool maximized = false;
+  friend bool operator==(const FramePlacement&, const FramePlacement&) = default;
+};
+
 struct FrameSnapshot {
   int window = 0;  // 0 until the frame window opens
   int thread = 0;
@@ -24,6 +35,10 @@ struct FrameSnapshot {
   std::vector<MenuItem> menu;
   std::vector<ToolbarButton> toolbar;
   std::vector<StatusZone> status;
+  // The place the program asked for, and a count of its asks: a front end
+  // applies it when the count moved.
+  std::optional<FramePlacement> placement;
+  int placement_asks = 0;
 };
 
 enum class MenuChoice {
@@ -84,6 +99,13 @@ class Frame {
   void set_status_text(int zone, std::string text);
   std::string status_text(int zone) const;
 
+  // Placement: the program puts the frame where it stood (a change for the
+  // front end); the front end reports where the user put it (no notice).
+  // The place is what was last set either way, nullopt before either.
+  void set_placement(FramePlacement placement);
+  void set_user_placement(FramePlacement placement);
+  std::optional<FramePlacement> placement() const;
+
   // What the front end shows; taking it re-arms the change notice.
   FrameSnapshot snapshot() const;
 
@@ -103,6 +125,8 @@ class Frame {
   Menu menu_;
   Toolbar toolbar_;
   StatusBar status_;
+  std::optional<FramePlacement> placement_;
+  int placement_asks_ = 0;
 };
 
 }  // namespace brenvik::runtime

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "runtime/file_dialog.h"
+#include "runtime/help_request.h"
 #include "runtime/message_box.h"
 #include "runtime/popup_menu.h"
 
@@ -43,6 +44,8 @@ class FrontEnd {
     (void)request;
     answer.set_value(0);
   }
+  // Shows help (help_request.h); the front end answers nothing.
+  virtual void show_help(const HelpRequest& request) { (void)request; }
   // The program put this text on the clipboard.
   virtual void clipboard_changed(const std::string& text) { (void)text; }
   // The system's alert sound (WindowSystem::beep).

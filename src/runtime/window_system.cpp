@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/clock.h"
+#include "runtime/key_codes.h"
 #include "runtime/thread_context.h"
 #include "runtime/threads.h"
 #include "runtime/window_event.h"
@@ -282,6 +283,20 @@ bool WindowSystem::set_user_selection(int id, int control, int selection) {
     if (selection >= top + rows) list.first_row = selection - rows + 1;
   });
   return true;
+}
+
+bool WindowSystem::user_list_click(int id, int control, int row, int column) {
+  std::shared_ptr<Window> w = user_target(id, control, false);
+  if (w == nullptr) return false;
+  const Control before = w->control(control);
+  if (before.kind != ControlKind::list || row < 1 || column < 1) return false;
+  if (before.selection != row) {
+    if (!set_user_selection(id, control, row)) return false;
+    post_user_event(id, Event{window_event::kNewSelection, control, key::kMouseLeft});
+  }
+  w->change_control(control, [&](Control& list) { list.clicked_column = column; });
+  if (before.alert_keys.count(key::kMouseLeft) == 0) return true;
+  return post_user_event(id, Event{window_event::kAlertKey, control, key::kMouseLeft});
 }
 
 bool WindowSystem::set_user_cursor(int id, int control, int cursor, int select_end) {

@@ -82,6 +82,11 @@ class WindowSystem {
   // Also refused for a selection outside the items (a sheet: its tabs).
   // A list's rows in view follow the highlight.
   bool set_user_selection(int window, int control, int selection);
+  // A left click on row `row` (from 1), column `column` (from 1) of a list:
+  // the row becomes the selection (a new selection event when it moved),
+  // the column is kept as `clicked_column`, and a list that alerts the left
+  // button gets the alert-key event. Refused like set_user_selection.
+  bool user_list_click(int window, int control, int row, int column);
   // The caret and the selection of an entry, spin or text (control.h).
   bool set_user_cursor(int window, int control, int cursor, int select_end);
   // A list scrolled by the user without moving its highlight; no event.

@@ -3,12 +3,16 @@
 #include <stdexcept>
 #include <string>
 
+#include "framework/help_link.h"
+#include "framework/interface_language.h"
 #include "framework/request_bytes.h"
 #include "platform/program_dir.h"
 #include "runtime/locale_texts.h"
 #include "runtime/window_event.h"
+#include "shell/language_switch.h"
 #include "shell/main_menu.h"
 #include "shell/payer_required.h"
+#include "shell/splash.h"
 #include "dictionary/program_globals.h"
 #include "shell/start_settings.h"
 
@@ -25,6 +29,8 @@ namespace {
 constexpr const char* kFrameName = "Main";
 constexpr const char* kHelpFile = "V4EZezi08.vev";
 constexpr const char* kHelpPage = "Overview.htm";
+// The frame's place on a first run.
+constexpr framework::WindowPlacement kDefaultPlacement{40, 40, 900, 640, false};
 }  // namespace
 
 MainFrame::MainFrame(runtime::WindowSystem& system, framework::SettingsFile& settings,
@@ -93,14 +99,12 @@ HandlerResult MainFrame::SetUp() {
   users_->MakeOnlyOperatorCurrent();
   users_->Close();
 
-  placement_ = settings_.RestoreWindowPlacement(kFrameName);
+  RestorePlacement();
   BindHelp(kHelpFile, kHelpPage);
   runtime::Frame& frame = system().frame();
-  // The help items belong to the help viewer, which the program does not
-  // have yet: off their standard action and disabled.
+  // The help items reach the frame's Help handler.
   for (int item : {menu_item::kHelpContents, menu_item::kHelpSearch, menu_item::kHelpOnHelp}) {
     frame.remove_standard_action(item);
-    frame.set_menu_disabled(item, true);
   }
   return HandlerResult::kGoOn;
 }
@@ -116,6 +120,7 @@ void MainFrame::ApplyStartTexts() {
   frame.set_menu_text(menu_item::kAbout,
                       g.reseller_brand.load() != 0 ? "About &Quil ..." : "&About Norve ...");
   g.lookup_file_name.set("English.BQT");
+  framework::SetInterfaceInFrench(false);
   // A missing or damaged locale file leaves the built-in English texts,
   // which are what English.Env holds.
   runtime::load_locale_file(platform::program_dir() + "English.Env");
@@ -123,7 +128,7 @@ void MainFrame::ApplyStartTexts() {
 
 HandlerResult MainFrame::TearDown() {
   if (users_) users_->Close();
-  if (placement_) settings_.SaveWindowPlacement(kFrameName, *placement_);
+  SavePlacement();
   BindHelp("", "");
   return WindowController::TearDown();
 }
@@ -131,6 +136,8 @@ HandlerResult MainFrame::TearDown() {
 HandlerResult MainFrame::HandleWindowEvent(const runtime::Event& event) {
   const HandlerResult base = WindowController::HandleWindowEvent(event);
   if (event.code == ev::kOpenWindow) {
+    auto splash = options_.procedures.find("SplashStart");
+    if (splash != options_.procedures.end()) splash_thread_ = threads_.start(splash->second, {}, 0);
     ShowDataDirStatus(system().frame());
     // Reported at once rather than on the first file opened there.
     if (!DataDirExists()) DataDirMissingMessage(system());
@@ -144,11 +151,31 @@ HandlerResult MainFrame::HandleAccepted(const runtime::Event& event) {
     if (options_.toolbar_on_frame) options_.toolbar_on_frame(event.control);
     return WindowController::HandleAccepted(event);
   }
-  if (event.control < 0) TakeMenuCommand(event.control);
+  if (event.control < 0) {
+    // The user's first menu command closes the splash (the splash's own
+    // ask for the operator browse is not the user's).
+    if (splash_thread_ != 0 && event.data != kFromSplash) {
+      system().post(splash_thread_, runtime::Event{ev::kCloseRequest, 0, 0});
+      splash_thread_ = 0;
+    }
+    TakeMenuCommand(event);
+  }
   return WindowController::HandleAccepted(event);
 }
 
-void MainFrame::TakeMenuCommand(int number) {
+void MainFrame::TakeMenuCommand(const runtime::Event& event) {
+  const int number = event.control;
+  if (number == menu_item::kFileFrench) {
+    // Hidden, so only the request that names it runs the switch.
+    if (event.data == kRunLanguageSwitch) SwitchLanguage(system().frame(), threads_, options_);
+    return;
+  }
+  switch (number) {
+    case menu_item::kHelpContents: return framework::ShowHelp(system(), kHelpFile, runtime::HelpKind::index);
+    case menu_item::kHelpSearch: return framework::ShowHelp(system(), kHelpFile, runtime::HelpKind::search);
+    case menu_item::kHelpOnHelp: return framework::ShowHelp(system(), kHelpFile, runtime::HelpKind::contents);
+    default: break;
+  }
   const MainMenuEntry* entry = find_main_menu_entry(number);
   if (entry == nullptr || entry->procedure == nullptr) return;
   runtime::Frame& frame = system().frame();
@@ -167,6 +194,21 @@ void MainFrame::TakeMenuCommand(int number) {
   if (entry->start_mode != 0) g.start_mode = entry->start_mode;
   threads_.start(procedure->second, ProcedureStart{g.start_mode.load()}, entry->stack);
   if (number == menu_item::kDataPath) ShowDataDirStatus(frame);
+}
+
+void MainFrame::RestorePlacement() {
+  const std::optional<framework::WindowPlacement> stored = settings_.RestoreWindowPlacement(kFrameName);
+  const framework::WindowPlacement p = stored.value_or(kDefaultPlacement);
+  system().frame().set_placement({p.x, p.y, p.width, p.height, p.maximized});
+}
+
+void MainFrame::SavePlacement() {
+  // Where the user left it; where it was put when no front end said.
+  const runtime::FramePlacement p = system().frame().placement().value_or(runtime::FramePlacement{
+      kDefaultPlacement.x, kDefaultPlacement.y, kDefaultPlacement.width, kDefaultPlacement.height, false});
+  if (p.width > 0 && p.height > 0) {
+    settings_.SaveWindowPlacement(kFrameName, {p.x, p.y, p.width, p.height, p.maximized});
+  }
 }
 
 void Main(runtime::WindowSystem& system, framework::SettingsFile& settings,

@@ -40,13 +40,15 @@ class MainFrame final : public framework::WindowController {
  private:
   void DefineFrame();
   void ApplyStartTexts();
-  void TakeMenuCommand(int number);
+  void TakeMenuCommand(const runtime::Event& event);
+  void RestorePlacement();
+  void SavePlacement();
 
   framework::SettingsFile& settings_;
   ProcedureThreads& threads_;
   const MainOptions& options_;
   framework::Toolbar toolbar_;
-  std::optional<framework::WindowPlacement> placement_;
+  int splash_thread_ = 0;
   std::optional<UsersAtStart> users_;
 };
 

@@ -50,6 +50,11 @@ inline constexpr int kGovernmentGuides = -56;
 inline constexpr int kAbout = -57;
 }  // namespace menu_item
 
+// The data of an accepted event of the hidden language item that runs the
+// switch all the same: how tests and brvscript reach it (the menu never
+// offers the item).
+inline constexpr int kRunLanguageSwitch = 0x4C61;
+
 // The toolbar's buttons, 3001 to 3013.
 inline constexpr int kFirstToolbarButton = 3001;
 inline constexpr int kLastToolbarButton = 3013;

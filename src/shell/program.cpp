@@ -8,9 +8,10 @@
 
 namespace brenvik::shell {
 
-int run_program(runtime::WindowSystem& system) {
+int run_program(runtime::WindowSystem& system, bool splash) {
   ProgramSetup setup;
   setup.main.procedures = program_procedures(system);
+  if (!splash) setup.main.procedures.erase("SplashStart");
   std::atomic<bool> failed{false};
   const int main_thread = runtime::start_thread([&] {
     try {

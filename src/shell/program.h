@@ -11,6 +11,9 @@ namespace brenvik::shell {
 // when the main procedure ended by an exception (a fatal message). Call it
 // from a thread the runtime did not start (not the front end's GUI thread:
 // the front end must keep serving the window system while this waits).
-int run_program(runtime::WindowSystem& system);
+// `splash`: the splash window opens with the frame (a script driver leaves
+// it out: its timer and the operator browse it may start would stand before
+// every script).
+int run_program(runtime::WindowSystem& system, bool splash = true);
 
 }  // namespace brenvik::shell

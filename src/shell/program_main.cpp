@@ -20,7 +20,12 @@
 #include "records/transmitter.h"
 #include "runtime/message_box.h"
 #include "runtime/threads.h"
+#include "shell/data_directory.h"
+#include "shell/about_window.h"
 #include "shell/dictionary_hooks.h"
+#include "shell/splash.h"
+#include "shell/preferences.h"
+#include "shell/language_switch.h"
 #include "shell/program_end_request.h"
 #include "shell/message_lists.h"
 #include "dictionary/program_globals.h"
@@ -85,6 +90,11 @@ class SettingsFileScope {
 
 ProcedureTable program_procedures(runtime::WindowSystem& system) {
   ProcedureTable table;
+  table["FnSwitchErrorMsgs"] = [](const ProcedureStart&) { FnSwitchErrorMsgs(); };
+  table["GetDataPath"] = [&system](const ProcedureStart&) { GetDataPath(system); };
+  table["Preferences"] = [&system](const ProcedureStart&) { Preferences(system); };
+  table["AboutWindow"] = [&system](const ProcedureStart&) { AboutWindow(system); };
+  table["SplashStart"] = [&system](const ProcedureStart&) { SplashStart(system); };
   table["BrowseOperators"] = [&system](const ProcedureStart&) { records::BrowseOperators(system); };
   table["BrowsePayers"] = [&system](const ProcedureStart&) { records::BrowsePayers(system); };
   table["BrowseT4Edata"] = [&system](const ProcedureStart&) { records::BrowseT4Edata(system); };

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "framework/choices_not_saved.h"
 #include "platform/path_text.h"
 #include "platform/system_dirs.h"
 #include "runtime/message_box.h"
@@ -63,7 +64,9 @@ void InitDataPath() {
   if (path.empty()) path = start;
   if (path.back() != '/') path += '/';
   g.data_path.set(path);
-  runtime::put_ini("Initialization", kDataPathKey, path, kNorveIni);
+  std::error_code error;
+  if (!runtime::put_ini("Initialization", kDataPathKey, path, kNorveIni, error))
+    framework::tell_choices_not_saved(nullptr, runtime::settings_file_path(kNorveIni), error, g.language.load() == 1);
   g.file_parent.set(path + "T4EP150.BQT");
   g.file_child.set(path + "T4EC150.BQT");
 }

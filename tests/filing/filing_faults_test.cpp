@@ -166,7 +166,7 @@ TEST_F(FilingFaults, NumbersWiderThanTheirFieldsAreRefusedNeverCut) {
 
 TEST_F(FilingFaults, ATotalWiderThanTheSummarysThirteenDigitsIsRefused) {
   // 10,001 slips of 9,999,999.99 in box 14 total 100,009,999,899.99: fourteen digits.
-  const std::int32_t big = add_payer("Big Payer", "", "BIG", "1", 1112223330001, false, "Big Boss", 6045550000);
+  const std::int32_t big = add_payer("Big Payer", "", "BIG", "1", 1112223370001, false, "Big Boss", 6045550000);
   tag(big, "Big Payer");
   dictionary::DictionaryFile& e = file(RecordType::Employee);
   ASSERT_EQ(e.Open(), 0);

@@ -3,6 +3,8 @@
 
 #include "filing/filing_reports.h"
 
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "runtime/report/scripted_printing.h"
@@ -110,7 +112,7 @@ TEST_F(FilingReportsTest, TheInternalReportListsEachSummaryAndItsTotals) {
 
 TEST_F(FilingReportsTest, OnlyEveryFourthLineIsShadedWhenTheGreenBarIsOn) {
   for (const char* name : {"Cedar Co", "Dogwood Co", "Elm Co"}) {
-    const std::int32_t payer = add_payer(name, "", name, "1", 1234567890001, false, "Kim", 2505550100);
+    const std::int32_t payer = add_payer(name, "", name, "1", 1234567820001, false, "Kim", 2505550100);
     add_recipient(payer, {"Roe", "Al", "", "1 Elm St", "Victoria", "BC", "V8V 2B2", "CAN", 4, 123456782, "X1", 0,
                           {{"T4E_14_TOTALBENEFITSPAID", "10.00"}}});
     tag(payer, name);
@@ -145,6 +147,34 @@ TEST_F(FilingReportsTest, TheTransmittersLanguageDecidesNotTheInterfaces) {
   EXPECT_TRUE(has_line(page, "Le num\xE9ro du transmetteur | MM123456"));
 }
 
+// A payer whose benefits pass a billion: its line and the totals show the
+// sum whole; one summary is counted as one.
+TEST_F(FilingReportsTest, ABillionAndMoreShowsWholeAndOneSummaryIsNamedInTheSingular) {
+  edit_payer(northern, [](const RecordView& f) { f.set_text("DATAORGAMCXL", "2"); });  // not in an original return
+  make_file();
+  {
+    // Box 14 of O'Brien's summary, 1,734.50 as the run wrote it, made 1,234,567,890.12.
+    std::ifstream in(summary_path(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t at = bytes.find("0000000173450");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 13, "0123456789012");
+    std::ofstream(summary_path(), std::ios::binary | std::ios::trunc) << bytes;
+  }
+  dictionary::globals().green_bar_on_rpt = 0;
+  EXPECT_EQ(internal(), 1);
+  edit_transmitter([](const RecordView& f) { f.set_text("LANGUAGEISFRENCH", "1"); });
+  EXPECT_EQ(internal(), 1);
+  const std::vector<rp::SharedPage> printed = pages();
+  ASSERT_EQ(printed.size(), 2u);
+  const std::vector<std::string> english = lines_of(*printed[0]);
+  const std::vector<std::string> french = lines_of(*printed[1]);
+  EXPECT_TRUE(has_line(english, "OBRIEN | O'Brien & Co | 3 | 1,234,567,890.12 | 1,000.00 | 234.50 | 100.00 | 50.00 | 185.18"));
+  EXPECT_TRUE(has_line(english, "1 | Summary | 3 | 1,234,567,890.12 | 1,000.00 | 234.50 | 100.00 | 50.00 | 185.18"));
+  EXPECT_TRUE(has_line(french, "1 | Sommaire | 3 | 1,234,567,890.12 | 1,000.00 | 234.50 | 100.00 | 50.00 | 185.18"));
+  for (const std::string& line : english) EXPECT_EQ(line.find('#'), std::string::npos) << line;
+}
+
 TEST_F(FilingReportsTest, ACancelledReturnSaysSoOnTheInternalReport) {
   for (std::int32_t payer : {obrien, northern})
     edit_payer(payer, [](const RecordView& f) { f.set_text("DATAORGAMCXL", "3"); });
@@ -169,6 +199,22 @@ TEST_F(FilingReportsTest, TheTransmittalNamesTheReturnItsPlaceAndTheTransmitter)
            "Internet Instructions", "Run menu item Internet | Internet Gateways", "Additional Information",
            "Click on Internet filing - Federal"})
     EXPECT_TRUE(has_line(lines, line)) << line;
+}
+
+// The reports of a run name that run's return, whatever name another run
+// accepted meanwhile left in G:XMLFILENAMESHORT.
+TEST_F(FilingReportsTest, BothReportsNameTheRunsOwnReturn) {
+  make_file();
+  dictionary::globals().xml_file_name_short.set("T4E-2015-ORG-002-99999999.xml");
+  const std::string own = "T4E-2015-ORG-001-48213377.xml";
+  EXPECT_EQ(print<InternalReport>([] { return InternalReport("T4E-2015-ORG-001-48213377.xml"); }), 1);
+  EXPECT_EQ(print<TransmittalReport>([] { return TransmittalReport("T4E-2015-ORG-001-48213377.xml"); }), 1);
+  const std::vector<rp::SharedPage> printed = pages();
+  ASSERT_EQ(printed.size(), 2u);
+  EXPECT_TRUE(has_line(lines_of(*printed[0]), own));
+  EXPECT_TRUE(has_line(lines_of(*printed[1]), "File name | " + own));
+  for (const rp::SharedPage& page : printed)
+    for (const std::string& line : lines_of(*page)) EXPECT_EQ(line.find("99999999"), std::string::npos) << line;
 }
 
 TEST_F(FilingReportsTest, TheTransmittalPrintsALocationWithLettersOutsideAsciiAsTheyAre) {

@@ -42,7 +42,7 @@ TEST_F(InterimReturnTest, TransmitterSlipAndSummaryRecordsOfAnOriginalReturn) {
   EXPECT_EQ(s.substr(124, 15), "BCCANV8V2B2    ");
   EXPECT_EQ(s.substr(139, 9), "123456782");
   EXPECT_EQ(s.substr(148, 20), pad("E001", 20));
-  EXPECT_EQ(s.substr(168, 15), "123456789RP0001");
+  EXPECT_EQ(s.substr(168, 15), "123456782RP0001");
   EXPECT_EQ(s.substr(183, 4), "O030");
   EXPECT_EQ(s.substr(187, 18), "000123450000100000");
   EXPECT_EQ(s.substr(205, 9), std::string(9, ' '));
@@ -66,7 +66,7 @@ TEST_F(InterimReturnTest, TransmitterSlipAndSummaryRecordsOfAnOriginalReturn) {
   EXPECT_EQ(z.substr(184, 3), "000");
 
   const std::string m = records[4];
-  EXPECT_EQ(m.substr(0, 18), "391123456789RP0001");
+  EXPECT_EQ(m.substr(0, 18), "391123456782RP0001");
   EXPECT_EQ(m.substr(18, 30), pad("O'Brien & Co", 30));
   EXPECT_EQ(m.substr(48, 30), pad("Fisheries <West>", 30));
   EXPECT_EQ(m.substr(78, 30), std::string(30, ' '));
@@ -144,7 +144,7 @@ TEST_F(InterimReturnTest, TheSummaryWorkFileReadsBackForTheReports) {
   EXPECT_EQ(filed[0].payer_user_id, "NORTH");
   EXPECT_EQ(filed[0].slips, 2u);
   EXPECT_EQ(filed[0].totals[7], Decimal::from_cents(800));  // box 24
-  EXPECT_EQ(filed[1].remittance, "123456789RP0001");
+  EXPECT_EQ(filed[1].remittance, "123456782RP0001");
   EXPECT_EQ(filed[1].year, "2015");
   EXPECT_EQ(filed[1].slips, 3u);
   EXPECT_EQ(filed[1].totals[0], Decimal::from_cents(173450));  // box 14

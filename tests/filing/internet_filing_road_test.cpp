@@ -3,6 +3,7 @@
 // RevCan T4E file, which leaves the XML return in the data directory and
 // prints the two filing reports.
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -98,6 +99,37 @@ TEST_F(InternetFilingRoad, MakeFileLeavesAWellFormedReturnAndPrintsBothReports) 
   const std::string text = text_of(path);
   EXPECT_NE(text.find("Acme Widgets &amp; Sons"), std::string::npos);
   EXPECT_NE(text.find("<sin>123456782</sin>"), std::string::npos);
+}
+
+// Two runs whose file-name windows were both accepted before either wrote:
+// each writes under its own name with its own random number as sbmt_ref_id
+// (the first used to take the second's name, and with it the second's file).
+TEST_F(InternetFilingRoad, TwoRunsAcceptedInTurnEachWriteUnderTheirOwnName) {
+  run(kOffice);
+  int status = 0;
+  const std::string out = run(
+      "menu Internet/Make RevCan T4E file\n"
+      "press Click here\nset ?L:SUBMISSIONNUM 7\npress OK\n"
+      "window\n"
+      "menu Internet/Make RevCan T4E file\n"
+      "press Click here\nset ?L:SUBMISSIONNUM 8\npress OK\n"
+      "window\n"
+      "press Continue\nwait\n"
+      "window\n"
+      "press Continue\nwait\n",
+      &status);
+  EXPECT_EQ(status, 0) << out;
+  std::vector<std::string> xml = returns();
+  std::sort(xml.begin(), xml.end());
+  ASSERT_EQ(xml.size(), 2u) << out;
+  EXPECT_TRUE(xml[0].starts_with("T4E-2015-ORG-007-")) << xml[0];
+  EXPECT_TRUE(xml[1].starts_with("T4E-2015-ORG-008-")) << xml[1];
+  for (const std::string& name : xml) {
+    const std::string random = name.substr(name.size() - 12, 8);
+    const std::string text = text_of(work.file(name));
+    EXPECT_NE(text.find("<sbmt_ref_id>" + random + "</sbmt_ref_id>"), std::string::npos) << name;
+    EXPECT_EQ(std::system(("xmllint --noout '" + work.file(name) + "'").c_str()), 0) << name;
+  }
 }
 
 TEST_F(InternetFilingRoad, TheFileNameWindowRefusesWhatCannotBeFiled) {

@@ -61,9 +61,9 @@ class SmallOffice : public dictionary::testing::DictionaryTest {
     dictionary::globals().user.store(1);
     add_transmitter();
     add_operator();
-    obrien = add_payer("O'Brien & Co", "Fisheries <West>", "OBRIEN", "1", 1234567890001, false, "Pat O'Brien",
+    obrien = add_payer("O'Brien & Co", "Fisheries <West>", "OBRIEN", "1", 1234567820001, false, "Pat O'Brien",
                        2505550100);
-    northern = add_payer("Northern Lights Ltd", "", "NORTH", "2", 9876543210002, true, "", 0);
+    northern = add_payer("Northern Lights Ltd", "", "NORTH", "2", 9876543240002, true, "", 0);
     add_recipient(obrien, {"Tremblay", "Marie", "J", "5 Oak St", "Victoria", "BC", "V8V 2B2", "CAN", 4, 123456782,
                            "E001", 30,
                            {{"T4E_14_TOTALBENEFITSPAID", "1234.50"}, {"T4E_15_REGULARBENEFITS", "1000.00"},

@@ -101,6 +101,28 @@ TEST_F(TransferWindows, ThePriorYearWindowStartsOnTheFolderTheSettingsKeepAndCan
   EXPECT_TRUE(payers().empty());
 }
 
+// A folder whose name the settings file cannot hold (a line break, refused
+// as it should be) used to be dropped without a word.
+TEST_F(TransferWindows, APriorYearFolderTheSettingsCannotHoldSaysChoicesNotSaved) {
+  const std::string odd = prior.path() + "/line\nbreak";
+  ASSERT_TRUE(std::filesystem::create_directory(odd));
+  start([](runtime::WindowSystem& s) { TransferOldWinData(s); });
+  ASSERT_NE(window_, 0);
+  ui_->answer_folder_dialog(odd);
+  press(kOldFrom);
+  ui_->answer_message_box("Choices Not Saved", runtime::kButtonOk);
+  ui_->answer_message_box("No Data Available", runtime::kButtonOk);
+  press(kOldContinue);
+  EXPECT_EQ(ui_->unanswered_script(), 0u);
+  const std::vector<runtime::MessageBoxRequest> boxes = ui_->message_boxes();
+  ASSERT_GE(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, "Choices Not Saved");
+  EXPECT_NE(boxes[0].text.find("Norve.ini"), std::string::npos) << boxes[0].text;
+  EXPECT_EQ(runtime::get_ini("Initialization", "DataPathT4E14", "-", "Norve.ini"), "-");
+  ui_->accept(window_, kOldCancel);
+  ASSERT_TRUE(done());
+}
+
 TEST_F(TransferWindows, TheCopyNeedsAnOperator) {
   dictionary::globals().user.store(0);
   ui_->answer_message_box("Operator Required", runtime::kButtonOk);
@@ -181,6 +203,35 @@ TEST_F(TransferWindows, TheCopyRunsFromTheFoldersThroughTheTagListToTheOtherFold
   ASSERT_EQ(r.size(), 2u);
   EXPECT_EQ(r[0].payer, p[0].number);
   EXPECT_EQ(payers().size(), 2u);
+}
+
+}  // namespace
+}  // namespace brenvik::filing::transfers::testing
+
+namespace brenvik::filing::transfers::testing {
+namespace {
+
+// A damaged file of last year is told from the window's Continue, before
+// any progress window, and the procedure ends without ending the program:
+// before, its open raised the fatal message and the program hung.
+TEST_F(TransferWindows, ADamagedPriorYearFileIsToldBeforeTheTransferAndTheProgramGoesOn) {
+  std::ofstream(prior.file("T4EP140.BQT"), std::ios::binary) << std::string(8192, 'x');
+  std::ofstream(prior.file("T4EC140.BQT"), std::ios::binary) << std::string(8192, 'x');
+  start([](runtime::WindowSystem& s) { TransferOldWinData(s); });
+  ASSERT_NE(window_, 0);
+  ui_->answer_folder_dialog(prior.path());
+  press(kOldFrom);
+  ui_->answer_message_box("Data Transfer", runtime::kButtonOk);
+  ui_->accept(window_, kOldContinue);
+  ASSERT_TRUE(done());
+  EXPECT_EQ(ui_->unanswered_script(), 0u);
+  EXPECT_TRUE(halted.empty()) << "a damaged file must not end the program";
+  const std::vector<runtime::MessageBoxRequest> boxes = ui_->message_boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("Stopped: the file " + prior.path() + "/T4EP140.BQT cannot be read"), std::string::npos)
+      << boxes[0].text;
+  EXPECT_NE(boxes[0].text.find("nothing was transferred"), std::string::npos) << boxes[0].text;
+  EXPECT_TRUE(payers().empty());
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ xsi:noNamespaceSchemaLocation="layout-topologie.xsd">
             </RCPNT_ADDR>
             <sin>123456782</sin>
             <rcpnt_nbr>E001</rcpnt_nbr>
-            <bn>123456789RP0001</bn>
+            <bn>123456782RP0001</bn>
             <rpt_tcd>O</rpt_tcd>
             <rpay_rt>030</rpay_rt>
             <T4E_AMT>
@@ -96,7 +96,7 @@ xsi:noNamespaceSchemaLocation="layout-topologie.xsd">
             </RCPNT_ADDR>
             <sin>046454286</sin>
             <rcpnt_nbr>E002</rcpnt_nbr>
-            <bn>123456789RP0001</bn>
+            <bn>123456782RP0001</bn>
             <rpt_tcd>O</rpt_tcd>
             <T4E_AMT>
                <ben_pay_amt>500.00</ben_pay_amt>
@@ -116,7 +116,7 @@ xsi:noNamespaceSchemaLocation="layout-topologie.xsd">
                <cntry_cd>CAN</cntry_cd>
             </RCPNT_ADDR>
             <sin>000000000</sin>
-            <bn>123456789RP0001</bn>
+            <bn>123456782RP0001</bn>
             <rpt_tcd>O</rpt_tcd>
          </T4ESlip>
          <T4ESummary>
@@ -138,7 +138,7 @@ xsi:noNamespaceSchemaLocation="layout-topologie.xsd">
             </CNTC>
             <tx_yr>2015</tx_yr>
             <slp_cnt>0000003</slp_cnt>
-            <bn>123456789RP0001</bn>
+            <bn>123456782RP0001</bn>
             <rpt_tcd>O</rpt_tcd>
             <T4E_TAMT>
                <tot_ben_amt>1734.50</tot_ben_amt>

@@ -64,7 +64,8 @@ class UserForm final : public RecordForm {
       return c;
     };
     spec.controls = {entry(kName, "USR:USERNAME", "@s35"), entry(kTax, "USR:TAXOFFICE", "@n3"),
-                     entry(kSurname, "USR:CONTACTSURNAME", "@s14"),
+                     // A picture wider than its field (14): the field holds the entry.
+                     entry(kSurname, "USR:CONTACTSURNAME", "@s30"),
                      runtime::make_control(kOk, runtime::ControlKind::button, "&OK"),
                      runtime::make_control(kCancel, runtime::ControlKind::button, "Cancel")};
     return spec;
@@ -295,6 +296,10 @@ TEST_F(Browsing, InsertChangeAndDeleteRunTheFormAndRereadThePage) {
   int form = ui_->window_of(thread_);
   ASSERT_NE(form, window_);
   EXPECT_EQ(ui_->window(form).title, "Adding a Record");
+  // Each text entry takes what its field holds, at most its picture's width.
+  EXPECT_EQ(ui_->control(form, kName).max_length, 35);
+  EXPECT_EQ(ui_->control(form, kSurname).max_length, 14);
+  EXPECT_EQ(ui_->control(form, kTax).max_length, 0);  // a number: its picture holds it
   ui_->type(form, kName, "Carl");
   ui_->wait_idle(thread_);
   ui_->accept(form, kOk);

@@ -8,6 +8,7 @@
 #include <future>
 
 #include "dictionary/thread_dictionary.h"
+#include "framework/interface_language.h"
 #include "framework/print_preview.h"
 #include "framework/record_processor.h"
 #include "framework/request_bytes.h"
@@ -15,6 +16,7 @@
 #include "runtime/report/recording_sink.h"
 #include "runtime/report/scripted_printing.h"
 #include "runtime/report/view.h"
+#include "runtime/window_event.h"
 #include "support/dictionary_fixture.h"
 #include "support/fake_clock.h"
 #include "support/scripted_front_end.h"
@@ -33,11 +35,16 @@ struct Plan {
   std::string filter;
   int stop_at = 0;  // ProcessRecord ends the pass at this record; 0: never
   runtime::report::RecordingSink* sink = nullptr;
+  int per_tick = 2;  // 0: each tick reads for the timer's period
+  // What each record costs on the program's clock (moved by ProcessRecord).
+  fakes::FakeClock* clock = nullptr;
+  int record_ms = 0;
 };
 
 struct Ran {
   std::uint8_t response = 0;
   std::vector<std::string> seen;
+  std::vector<std::size_t> seen_at_tick;  // records seen when each tick began
   bool printed = false;
   std::string print_failure;
 };
@@ -69,13 +76,17 @@ class SequenceReport final : public ReportController, public RecordProcessor {
     OpenWindow(std::move(spec));
     SetView(*view_, "Sequence");
     SetProgress({kBar, kText, "% Completed"});
-    SetRecordsPerTick(2);
+    SetRecordsPerTick(plan_.per_tick);
     SetProcessor(*this, 10);
     SetResponseButtons(0, kCancel);
     SetReport(layout_);
     if (plan_.sink != nullptr) SetSink(*plan_.sink);
     if (plan_.preview) AttachPreview(preview_);
     return HandlerResult::kGoOn;
+  }
+  HandlerResult HandleWindowEvent(const runtime::Event& event) override {
+    if (event.code == runtime::window_event::kTimer) ran_.seen_at_tick.push_back(ran_.seen.size());
+    return ReportController::HandleWindowEvent(event);
   }
   HandlerResult TearDown() override {
     const HandlerResult result = ReportController::TearDown();
@@ -88,6 +99,7 @@ class SequenceReport final : public ReportController, public RecordProcessor {
  protected:
   HandlerResult ProcessRecord() override {
     ran_.seen.push_back(name());
+    if (plan_.clock != nullptr) plan_.clock->advance(std::chrono::milliseconds(plan_.record_ms));
     Engine().print(layout_.detail("page"));
     return static_cast<int>(ran_.seen.size()) == plan_.stop_at ? HandlerResult::kStop : HandlerResult::kGoOn;
   }
@@ -178,6 +190,24 @@ TEST_F(ReportControllerTest, EachTickReadsABatchAndShowsTheProgressThenTheEndCom
   EXPECT_TRUE(r.printed);
 }
 
+// Without a count a tick reads for the timer's period (100 ms here): records
+// of 40 ms each make three a tick, whatever a record costs.
+TEST_F(ReportControllerTest, WithoutACountEachTickReadsForTheTimersPeriod) {
+  runtime::report::RecordingSink sink;
+  Plan plan{false, "", 0, &sink};
+  plan.per_tick = 0;
+  plan.clock = &clock_;
+  plan.record_ms = 40;
+  start(plan);
+  // The first tick; the clock the records move brings the next one due.
+  tick();
+  const Ran& r = ran();
+  EXPECT_EQ(r.response, kRequestCompleted);
+  EXPECT_EQ(r.seen, (std::vector<std::string>{"Ann", "Bea", "Cal", "Dee", "Eve"}));
+  EXPECT_EQ(r.seen_at_tick, (std::vector<std::size_t>{0, 3}));
+  EXPECT_EQ(texts(sink), r.seen);
+}
+
 TEST_F(ReportControllerTest, AProcessRecordThatStopsEndsThePassCompletedThere) {
   runtime::report::RecordingSink sink;
   start({false, "", 3, &sink});
@@ -218,6 +248,22 @@ TEST_F(ReportControllerTest, WithAPreviewThePagesPrintOnlyWhenTheUserAsks) {
     EXPECT_EQ(printing_->previews().back().pages, 4u);
     EXPECT_EQ(r.printed, print);
     EXPECT_EQ(texts(sink), print ? (std::vector<std::string>{"Ann", "Bea", "Dee", "Eve"}) : std::vector<std::string>{});
+    ran_ = Ran{};
+  }
+}
+
+TEST_F(ReportControllerTest, ThePreviewIsAskedInTheInterfacesLanguage) {
+  for (const bool french : {true, false}) {
+    SCOPED_TRACE(french ? "French" : "English");
+    SetInterfaceInFrench(french);
+    runtime::report::RecordingSink sink;
+    printing_->answer_preview(false);
+    start({true, "", 0, &sink});
+    for (int i = 0; i < 2; ++i) tick_and_wait();
+    tick();
+    ran();
+    ASSERT_FALSE(printing_->previews().empty());
+    EXPECT_EQ(printing_->previews().back().french, french);
     ran_ = Ran{};
   }
 }

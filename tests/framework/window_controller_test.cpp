@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "framework/help_link.h"
+#include "framework/interface_language.h"
 #include "framework/procedure_names.h"
+#include "runtime/key_codes.h"
 #include "framework/request_bytes.h"
 #include "runtime/threads.h"
 #include "runtime/window_event.h"
@@ -246,6 +249,90 @@ TEST(WindowControllerHelp, BindHelpKeepsFileAndPage) {
   controller.BindHelp("V4EZezi08.vev", "Overview.htm");
   EXPECT_EQ(controller.help(), (HelpBinding{"V4EZezi08.vev", "Overview.htm"}));
   EXPECT_THROW(controller.window(), std::logic_error);
+}
+
+}  // namespace
+}  // namespace brenvik::framework
+
+namespace brenvik::framework {
+namespace {
+
+// A form whose first entry has a page of its own.
+class HelpForm final : public WindowController {
+ public:
+  HelpForm(runtime::WindowSystem& system, std::string page)
+      : WindowController(system, "HelpForm"), page_(std::move(page)) {}
+  HandlerResult SetUp() override {
+    WindowController::SetUp();
+    runtime::WindowSpec spec;
+    spec.controls = {runtime::make_control(1, runtime::ControlKind::entry),
+                     runtime::make_control(2, runtime::ControlKind::entry), button(kOk)};
+    OpenWindow(std::move(spec));
+    BindHelp("V4EZezi08.vev", page_);
+    BindControlHelp(1, "Field.htm");
+    return HandlerResult::kGoOn;
+  }
+
+ private:
+  std::string page_;
+};
+
+TEST(WindowHelp, F1AndTheHelpKeyShowTheFocusedFieldsPageElseTheWindowsElseTheContents) {
+  struct Case {
+    const char* window_page;
+    int focus;
+    int key;
+    runtime::HelpKind kind;
+    const char* page;
+  };
+  const Case cases[] = {
+      {"Form.htm", 1, runtime::key::kF1, runtime::HelpKind::page, "Field.htm"},
+      {"Form.htm", 2, runtime::key::kF1, runtime::HelpKind::page, "Form.htm"},
+      {"Form.htm", 2, kHelpKey, runtime::HelpKind::page, "Form.htm"},
+      {"", 2, runtime::key::kF1, runtime::HelpKind::contents, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.window_page) + " " + std::to_string(c.focus));
+    runtime::WindowSystem system;
+    auto ui = ScriptedFrontEnd::attach_to(system);
+    SetInterfaceInFrench(true);
+    {
+      fakes::ProcedureThreads threads(system);
+      const int thread = threads.start([&] { HelpForm(system, c.window_page).Run(); });
+      const int window = ui->window_of(thread);
+      ASSERT_TRUE(system.set_user_focus(window, c.focus));
+      ui->wait_idle(thread);
+      EXPECT_TRUE(system.user_key(window, c.key));
+      ui->wait_idle(thread);
+    }
+    SetInterfaceInFrench(false);
+    const std::vector<runtime::HelpRequest> asked = ui->help_requests();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].kind, c.kind);
+    EXPECT_EQ(asked[0].page, c.page);
+    EXPECT_EQ(asked[0].file, "V4EZezi08.vev");
+    EXPECT_TRUE(asked[0].french);
+  }
+}
+
+TEST(WindowHelp, AWindowWithoutHelpLeavesF1Alone) {
+  runtime::WindowSystem system;
+  auto ui = ScriptedFrontEnd::attach_to(system);
+  fakes::ProcedureThreads threads(system);
+  const int thread = threads.start([&] {
+    struct Open final : WindowController {
+      using WindowController::WindowController;
+      HandlerResult SetUp() override {
+        WindowController::SetUp();
+        OpenWindow({});
+        return HandlerResult::kGoOn;
+      }
+    } open(system, "Plain");
+    open.Run();
+  });
+  const int window = ui->window_of(thread);
+  EXPECT_FALSE(system.user_key(window, runtime::key::kF1));
+  EXPECT_TRUE(ui->help_requests().empty());
 }
 
 }  // namespace

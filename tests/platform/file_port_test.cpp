@@ -87,9 +87,7 @@ TEST_F(FilePortTest, DispositionsAndAccess) {
   }
   struct stat st{};
   ASSERT_EQ(::stat(path_.c_str(), &st), 0);
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "a created file is its owner's alone by default";
 
   std::uint64_t size = 0;
   ASSERT_FALSE(port.open(path_, FileAccess::kRead, FileDisposition::kOpenAlways));
@@ -104,6 +102,81 @@ TEST_F(FilePortTest, DispositionsAndAccess) {
 
   EXPECT_EQ(port.open(tmp_.path(), FileAccess::kRead, FileDisposition::kOpenExisting), std::errc::is_a_directory);
   EXPECT_FALSE(port.is_open());
+}
+
+// Under umask 000 a created file used to be writable by all, under 022
+// readable by all: the mode is now the one asked for, whatever the umask.
+TEST_F(FilePortTest, ACreatedFileGetsExactlyItsModeWhateverTheUmask) {
+  struct Case {
+    mode_t umask;
+    FileDisposition disposition;
+    unsigned mode;
+  };
+  const Case cases[] = {{000, FileDisposition::kOpenAlways, kSharedTableMode},
+                        {022, FileDisposition::kCreateAlways, kSharedTableMode},
+                        {000, FileDisposition::kCreateAlways, kPrivateFileMode},
+                        {022, FileDisposition::kOpenAlways, kPrivateFileMode}};
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string path = tmp_.file("m" + std::to_string(n++));
+    const mode_t old = ::umask(c.umask);
+    FilePort port;
+    const std::error_code error = port.open(path, FileAccess::kReadWrite, c.disposition, std::nullopt, c.mode);
+    ::umask(old);
+    ASSERT_FALSE(error);
+    struct stat st{};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode) << "umask " << c.umask;
+  }
+  // A file others could read before loses that when its owner writes it;
+  // a file only read keeps its mode.
+  const std::string old_file = tmp_.file("old");
+  { FilePort port; ASSERT_FALSE(port.open(old_file, FileAccess::kReadWrite, FileDisposition::kOpenAlways)); }
+  ASSERT_EQ(::chmod(old_file.c_str(), 0666), 0);
+  FilePort reader;
+  ASSERT_FALSE(reader.open(old_file, FileAccess::kRead, FileDisposition::kOpenExisting));
+  struct stat st{};
+  ASSERT_EQ(::stat(old_file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0666u);
+  FilePort writer;
+  ASSERT_FALSE(writer.open(old_file, FileAccess::kReadWrite, FileDisposition::kOpenExisting, std::nullopt,
+                           kSharedTableMode));
+  ASSERT_EQ(::stat(old_file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0660u);
+  // Only regular files: a device or fifo opened for writing (as /dev/null
+  // may be, by root) keeps its mode.
+  const std::string fifo = tmp_.file("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(::chmod(fifo.c_str(), 0666), 0);
+  FilePort pipe_end;
+  ASSERT_FALSE(pipe_end.open(fifo, FileAccess::kReadWrite, FileDisposition::kOpenExisting));
+  ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0666u);
+}
+
+// A link planted in the folder under a file's name must never carry the
+// program's data to where it points, nor let it read what it points at.
+TEST_F(FilePortTest, ALinkIsNeverFollowedWhateverTheDisposition) {
+  const std::string target = tmp_.file("target");
+  { FilePort t; ASSERT_FALSE(t.open(target, FileAccess::kReadWrite, FileDisposition::kCreateAlways)); }
+  { FilePort t; ASSERT_FALSE(t.open(target, FileAccess::kReadWrite, FileDisposition::kOpenExisting));
+    ASSERT_FALSE(t.write_at(0, bytes_of("theirs")).error); }
+  const std::string link = tmp_.file("T4EC150.BQT");
+  ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+  for (const FileDisposition d :
+       {FileDisposition::kOpenExisting, FileDisposition::kOpenAlways, FileDisposition::kCreateAlways}) {
+    for (const FileAccess a : {FileAccess::kRead, FileAccess::kReadWrite}) {
+      FilePort port;
+      EXPECT_EQ(port.open(link, a, d, FileShare::kDenyNone), std::errc::too_many_symbolic_link_levels);
+      EXPECT_FALSE(port.is_open());
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  FilePort check;
+  ASSERT_FALSE(check.open(target, FileAccess::kRead, FileDisposition::kOpenExisting));
+  std::uint64_t size = 0;
+  ASSERT_FALSE(check.size(size));
+  EXPECT_EQ(size, 6u) << "the link's target is untouched";
 }
 
 TEST_F(FilePortTest, ClosedAndOutOfRangeRequestsAreErrors) {

@@ -74,13 +74,30 @@ TEST(WholeFile, ReplaceCreatesAndReplacesLeavingNoTemporaryFile) {
   EXPECT_EQ(entries_in(tmp.path()), 1);
 }
 
-TEST(WholeFile, ReplaceThroughASymbolicLinkKeepsTheLink) {
+// A link planted under a settings file's name must not carry the settings
+// to its target: the write is refused and both stay as they were.
+TEST(WholeFile, ReplaceRefusesASymbolicLinkAndLeavesItsTargetAlone) {
   TempDir tmp;
   std::ofstream(tmp.file("real.ini")) << "old";
   ASSERT_EQ(::symlink("real.ini", tmp.file("link.ini").c_str()), 0);
-  ASSERT_FALSE(replace_file_atomically(tmp.file("link.ini"), "new"));
+  EXPECT_EQ(replace_file_atomically(tmp.file("link.ini"), "new"), std::errc::too_many_symbolic_link_levels);
   EXPECT_TRUE(std::filesystem::is_symlink(tmp.file("link.ini")));
-  EXPECT_EQ(slurp(tmp.file("real.ini")), "new");
+  EXPECT_EQ(slurp(tmp.file("real.ini")), "old");
+  EXPECT_EQ(entries_in(tmp.path()), 2) << "no temporary file stays";
+}
+
+TEST(WholeFile, ANewFileIsTheOwnersAloneWhateverTheUmask) {
+  TempDir tmp;
+  for (const mode_t mask : {mode_t{000}, mode_t{022}}) {
+    const std::string path = tmp.file("u" + std::to_string(mask) + ".ini");
+    const mode_t old = ::umask(mask);
+    const std::error_code error = replace_file_atomically(path, "x");
+    ::umask(old);
+    ASSERT_FALSE(error);
+    struct stat st{};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << "umask " << mask;
+  }
 }
 
 TEST(WholeFile, ReplaceFailuresLeaveTheOldFile) {

@@ -199,8 +199,24 @@ TEST_F(LookupEntryTest, UpAndDownStepThroughTheTopicWithoutSkipping) {
   EXPECT_EQ(form(), (std::pair<std::string, std::int64_t>{"ZZ", 246}));
 }
 
+TEST_F(LookupEntryTest, TheButtonShowsOnlyAfterEventsOfTheEntry) {
+  open(190);
+  // Hidden from the start; the entry's own event shows it, another control's hides it.
+  EXPECT_TRUE(ui_->control(window_, kProvButton).hidden);
+  EXPECT_FALSE(ui_->accept(window_, kProvButton));
+  ASSERT_TRUE(system_.set_user_focus(window_, kProv));
+  ui_->wait_idle(thread_);
+  EXPECT_FALSE(ui_->control(window_, kProvButton).hidden);
+  ASSERT_TRUE(system_.set_user_focus(window_, kOk));
+  ui_->wait_idle(thread_);
+  EXPECT_TRUE(ui_->control(window_, kProvButton).hidden);
+  EXPECT_EQ(browses(), 0);
+}
+
 TEST_F(LookupEntryTest, TheButtonTakesTheChosenEntryAndACancelledBrowseChangesNothing) {
   open(190);
+  ASSERT_TRUE(system_.set_user_focus(window_, kProv));  // the button shows
+  ui_->wait_idle(thread_);
   ui_->accept(window_, kProvButton);
   ui_->wait_idle(thread_);
   EXPECT_EQ(shown(), "QC");
@@ -211,6 +227,8 @@ TEST_F(LookupEntryTest, TheButtonTakesTheChosenEntryAndACancelledBrowseChangesNo
 
 TEST_F(LookupEntryTest, ACancelledBrowseKeepsTheEntryAndTheFormsFields) {
   open(0);
+  ASSERT_TRUE(system_.set_user_focus(window_, kProv));
+  ui_->wait_idle(thread_);
   ui_->accept(window_, kProvButton);
   ui_->wait_idle(thread_);
   EXPECT_EQ(shown(), "BC");

@@ -170,8 +170,8 @@ TEST_F(Payers, ATelephoneWithMoreDigitsThanItsFieldIsRefusedWithAMessage) {
       "press Cancel\n"
       "rows\n");
   EXPECT_EQ(out,
-            "message \"Value Refused\" \"The value of PYR:CONTACTPHONE does not fit its field.\"\n"
-            "message \"Value Refused\" \"The value of PYR:CONTACTPHONE does not fit its field.\"\n"
+            "message \"Value Refused\" \"The value of \"Telephone & extension\" does not fit its field.\"\n"
+            "message \"Value Refused\" \"The value of \"Telephone & extension\" does not fit its field.\"\n"
             "window \"Adding a Payer\"\n");  // nothing stored
 }
 

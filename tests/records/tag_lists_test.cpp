@@ -156,6 +156,21 @@ TEST_F(TagPayersTest, ARecipientJobBuildsThePrintSequenceOfPrintableRecipients) 
                                                         std::to_string(beta) + " White"}));
 }
 
+// The sequence is written in batches: a selection over several of them
+// keeps every recipient, once, and counts them all.
+TEST_F(TagPayersTest, APrintSequenceOfHundredsKeepsEveryRecipientOnce) {
+  const std::int32_t alpha = add_payer("Alpha", 250);
+  for (int i = 0; i < 250; ++i) add_employee(alpha, "R" + std::to_string(1000 + i), true);
+  open(job::kT4ESlips);
+  press(kTagAll);
+  press(kContinue);
+  EXPECT_EQ(result(), 250);
+  const std::vector<std::string> sequence = print_sequence();
+  ASSERT_EQ(sequence.size(), 250u);
+  EXPECT_EQ(sequence.front(), std::to_string(alpha) + " R1000");
+  EXPECT_EQ(sequence.back(), std::to_string(alpha) + " R1249");
+}
+
 TEST_F(TagPayersTest, NothingPrintableAsksWhetherToCancel) {
   const std::int32_t alpha = add_payer("Alpha", 0);
   add_employee(alpha, "Jones", false);
@@ -219,6 +234,40 @@ TEST_F(TagPayersTest, RecipientsOfTheCurrentPayerOnlyAndForTheSlipsOnlyThePrinta
   press(kContinue);
   EXPECT_EQ(result(), 1);
   EXPECT_EQ(print_sequence(), std::vector<std::string>{std::to_string(alpha) + " Smith"});
+}
+
+TEST_F(TagPayersTest, ALeftClickOnARowsMarkFlipsThatRowAndElsewhereOnlyHighlightsIt) {
+  const std::int32_t alpha = add_payer("Alpha", 2);
+  add_payer("Beta", 1);
+  add_employee(alpha, "Smith", true);
+  add_employee(alpha, "Brown", true);
+  struct Click {
+    int row;
+    int column;
+    std::vector<std::string> after;
+  };
+  // The payer list and the recipient list: a click on the mark of a row
+  // that is not the current one flips that row, not the current one.
+  for (bool recipients : {false, true}) {
+    dictionary::globals().current_payer = recipients ? alpha : 0;
+    open(recipients ? job::kT4ESlips : job::kAuditReport, recipients);
+    const std::string mark = recipients ? "*" : "X";
+    const std::vector<Click> clicks = {
+        {2, 1, {"  " + std::string(recipients ? "Brown" : "Alpha"), mark + " " + (recipients ? "Smith" : "Beta")}},
+        {2, 2, {"  " + std::string(recipients ? "Brown" : "Alpha"), mark + " " + (recipients ? "Smith" : "Beta")}},
+        {1, 1, {mark + " " + (recipients ? "Brown" : "Alpha"), mark + " " + (recipients ? "Smith" : "Beta")}},
+        {2, 1, {mark + " " + (recipients ? "Brown" : "Alpha"), "  " + std::string(recipients ? "Smith" : "Beta")}},
+    };
+    for (const Click& c : clicks) {
+      ASSERT_TRUE(system_.user_list_click(window_, kList, c.row, c.column));
+      ui_->wait_idle(thread_);
+      EXPECT_EQ(ui_->control(window_, kList).selection, c.row);
+      EXPECT_EQ(rows(), c.after) << "row " << c.row << " column " << c.column;
+    }
+    press(kCancel);
+    EXPECT_EQ(result(), 0);
+    result_ = {};  // the next list's answer
+  }
 }
 
 TEST_F(TagPayersTest, RecipientListWithoutACurrentPayerDoesNotOpenAndUntagAllTakesOnlyTheListed) {

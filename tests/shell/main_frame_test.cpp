@@ -10,6 +10,8 @@
 
 #include "framework/toolbar.h"
 #include "program_fixture.h"
+#include "runtime/key_codes.h"
+#include "runtime/settings_file.h"
 #include "shell/main_menu.h"
 #include "shell/payer_required.h"
 #include "shell/program.h"
@@ -40,10 +42,10 @@ TEST_F(MainFrameTest, WithoutTheirProceduresCommandsAreDisabledAndDoNothing) {
       enabled.insert(item.number);
     }
   }
-  // Only what the front end does itself: print set-up, exit, the clipboard
-  // and the window arrangement.
-  EXPECT_EQ(enabled, (std::set<int>{-13, -15, -17, -18, -19, -48, -49, -50}));
-  for (int item : {-4, -21, -22, -26, -52, -57}) {
+  // Only what the front end does itself: print set-up, exit, the clipboard,
+  // the window arrangement and help.
+  EXPECT_EQ(enabled, (std::set<int>{-13, -15, -17, -18, -19, -48, -49, -50, -52, -53, -54}));
+  for (int item : {-4, -21, -22, -26, -57}) {
     EXPECT_EQ(choose(item), MenuChoice::refused) << item;
   }
   EXPECT_EQ(runtime::running_thread_count(), 1);
@@ -242,6 +244,46 @@ TEST_F(MainFrameWithBrowse, ExitClosesEveryProcedureThreadBeforeTheProgramEnds) 
   EXPECT_EQ(system.top_window(second), 0);
   EXPECT_EQ(runtime::running_thread_count(), 0);
   EXPECT_EQ(system.frame().window(), 0);
+}
+
+TEST_F(MainFrameTest, TheFramesPlaceIsWrittenOnAFirstRunAndRestoredOnTheNext) {
+  const std::string ini = setup.settings_file;
+  auto stored = [&](const char* key) { return runtime::get_ini("Main", key, "none", ini); };
+  start();
+  const std::optional<runtime::FramePlacement> first = system.frame().placement();
+  ASSERT_TRUE(first.has_value());
+  EXPECT_GT(first->width, 0);
+  EXPECT_GT(system.frame().snapshot().placement_asks, 0);
+  exit_program();
+  EXPECT_EQ(stored("Width"), std::to_string(first->width));
+  EXPECT_EQ(stored("XPos"), std::to_string(first->x));
+
+  // The user moved it and made it larger.
+  start();
+  system.frame().set_user_placement({120, 80, 1024, 700, false});
+  exit_program();
+  EXPECT_EQ(stored("XPos"), "120");
+  EXPECT_EQ(stored("Height"), "700");
+  start();
+  EXPECT_EQ(system.frame().placement(), (runtime::FramePlacement{120, 80, 1024, 700, false}));
+}
+
+TEST_F(MainFrameTest, F1AndTheHelpMenuAskForTheirHelp) {
+  start();
+  EXPECT_TRUE(system.user_key(frame_window, runtime::key::kF1));
+  front_end->wait_idle(main_thread);
+  for (int item : {menu_item::kHelpContents, menu_item::kHelpSearch, menu_item::kHelpOnHelp}) {
+    EXPECT_EQ(choose(item), MenuChoice::posted) << item;
+  }
+  const std::vector<runtime::HelpRequest> asked = front_end->help_requests();
+  ASSERT_EQ(asked.size(), 4u);
+  EXPECT_EQ(asked[0].kind, runtime::HelpKind::page);
+  EXPECT_EQ(asked[0].page, "Overview.htm");
+  EXPECT_EQ(asked[0].file, "V4EZezi08.vev");
+  EXPECT_FALSE(asked[0].french);
+  EXPECT_EQ(asked[1].kind, runtime::HelpKind::index);
+  EXPECT_EQ(asked[2].kind, runtime::HelpKind::search);
+  EXPECT_EQ(asked[3].kind, runtime::HelpKind::contents);
 }
 
 TEST_F(ProgramFixture, RunProgramReturnsOnceTheFrameHasClosed) {

@@ -127,6 +127,26 @@ TEST_P(StartUp, GlobalsSettingsTitleAndMenus) {
   EXPECT_EQ(desktop.full_window_drag(), c.drag_on);
 }
 
+// A data folder whose name the settings file cannot hold (a line break,
+// refused as it should be) used to be dropped without a word.
+class StartUpNotSaved : public ProgramFixture {};
+
+TEST_F(StartUpNotSaved, ADataFolderTheSettingsCannotHoldSaysChoicesNotSaved) {
+  const std::string odd = workdir.file("line\nbreak");
+  ASSERT_TRUE(std::filesystem::create_directory(odd));
+  platform::set_start_dir(odd);
+  front_end->answer_message_box("Choices Not Saved", runtime::kButtonOk);
+  start();
+  EXPECT_EQ(globals().data_path.get(), odd + "/") << "the run goes on in the folder";
+  const auto boxes = front_end->message_boxes();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes[0].title, "Choices Not Saved");
+  EXPECT_NE(boxes[0].text.find("Norve.ini"), std::string::npos) << boxes[0].text;
+  EXPECT_EQ(runtime::get_ini("Initialization", "DataPathBRENVIK15", "-", "Norve.ini"), "-");
+  EXPECT_EQ(front_end->unanswered_script(), 0u);
+  exit_program();
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, StartUp, ::testing::ValuesIn(kCases),
                          [](const auto& info) {
                            std::string name;

@@ -36,7 +36,7 @@ class ProgramScript : public ::testing::Test {
     std::istringstream in(script + "\nquit\n");
     std::ostringstream out;
     const int rc = brvscript::run_script(
-        in, out, [](runtime::WindowSystem& s) { return shell::run_program(s); }, print_jobs);
+        in, out, [](runtime::WindowSystem& s) { return shell::run_program(s, false); }, print_jobs);
     if (status != nullptr) *status = rc;
     return out.str();
   }

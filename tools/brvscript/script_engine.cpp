@@ -10,7 +10,9 @@
 #include "runtime/key_codes.h"
 #include "runtime/text_editing.h"
 #include "runtime/window_event.h"
+#include "print_progress.h"
 #include "script_text.h"
+#include "shell/main_menu.h"
 
 namespace brenvik::brvscript {
 namespace {
@@ -24,7 +26,7 @@ constexpr const char* kHelp =
     "brvscript [SCRIPT]: runs Brenvik15 without a screen, driven by the user actions in SCRIPT\n"
     "(standard input without one), one a line; prints what a user would see. Blank lines and\n"
     "lines starting with # are skipped. Exit status 0, or 1 after the first command that cannot\n"
-    "be done (it prints error: <why>), including a thread not idle within 20 seconds.\n"
+    "be done (it prints error: <why>), including work that shows no progress for 20 seconds.\n"
     "\n"
     "  menu PATH             chooses a menu item: its texts without &, e.g. menu Browse/Operators\n"
     "  toolbar N             press button N (from 1) of the frame's toolbar\n"
@@ -50,11 +52,15 @@ constexpr const char* kHelp =
     "  printer NAME          answers the next printer dialog with that printer (no NAME:\n"
     "                        cancels it)\n"
     "  status                prints the status bar, zone N=<text> a line each\n"
+    "  language              switches the interface language (English to French and back) as\n"
+    "                        the File menu's language item does; the menu never offers it\n"
     "  wait                  waits until every procedure thread is idle and no window's timer\n"
-    "                        runs (every command does so before it ends)\n"
+    "                        runs (every command does so before it ends); work that shows\n"
+    "                        progress is waited for however long it takes\n"
     "  quit                  closes the program as File > Exit does\n"
     "\n"
     "Every message box shown prints message \"<title>\" \"<text>\" (line breaks as |); every\n"
+    "help asked for (F1, the Help menu) prints help \"<page>\", or help contents|index|search; every\n"
     "preview prints preview \"<title>\" <n> pages: printed|closed (one not answered is closed);\n"
     "every print job prints print \"<job>\" <n> pages on \"<printer>\": ok or failed <why>.\n"
     "FIELD is a control's use variable (USR:USERNAME; a leading ? and letter case do not\n"
@@ -62,6 +68,23 @@ constexpr const char* kHelp =
     "Environment: BRENVIK_SYSDIR (the settings directory) and BRENVIK_PRINT_TO, as Brenvik15.\n";
 
 std::string to_model(std::string_view utf8) { return platform::utf8_to_cp1252(utf8).text; }
+
+// The letters (UTF-8, each once) that Windows-1252 lacks: the program's
+// files cannot hold them, so a line with one is refused as the screen's
+// entries refuse the letter, never typed in as "?".
+std::string letters_without_code(std::string_view utf8) {
+  std::string refused;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    const std::string_view letter = utf8.substr(i, length);
+    if (!platform::utf8_to_cp1252(letter).exact() && refused.find(letter) == std::string::npos) {
+      refused += (refused.empty() ? "\"" : " \"") + std::string(letter) + "\"";
+    }
+    i += length;
+  }
+  return refused;
+}
 
 std::optional<int> number_of(std::string_view text) {
   int n = 0;
@@ -112,6 +135,14 @@ ScriptEngine::ScriptEngine(runtime::WindowSystem& system, runtime::ScriptedFront
   ui_.on_message_answered([this](const runtime::MessageBoxRequest& request, unsigned) {
     print("message " + quoted(one_line(request.title)) + " " + quoted(one_line(request.text)));
   });
+  ui_.on_help([this](const runtime::HelpRequest& request) {
+    switch (request.kind) {
+      case runtime::HelpKind::page: print("help " + quoted(request.page)); break;
+      case runtime::HelpKind::contents: print("help contents"); break;
+      case runtime::HelpKind::index: print("help index"); break;
+      case runtime::HelpKind::search: print("help search"); break;
+    }
+  });
   printing_ = std::make_shared<runtime::report::ScriptedPrinting>();
   printing_->on_preview([this](const runtime::report::ScriptedPrinting::PreviewShown& shown) {
     print("preview " + quoted(one_line(shown.title)) + " " + std::to_string(shown.pages) + " pages: " +
@@ -127,6 +158,7 @@ ScriptEngine::ScriptEngine(runtime::WindowSystem& system, runtime::ScriptedFront
 
 ScriptEngine::~ScriptEngine() {
   ui_.on_message_answered(nullptr);
+  ui_.on_help(nullptr);
   printing_->on_preview(nullptr);
   printing_->on_printed(nullptr);
 }
@@ -144,15 +176,41 @@ bool ScriptEngine::fail(const std::string& why) {
 
 bool ScriptEngine::settle() {
   // A window whose timer runs is still at work (a report reading its
-  // records between ticks): wait for its timer to stop as well.
-  const auto give_up = std::chrono::steady_clock::now() + idle_limit_;
+  // records between ticks): wait for its timer to stop as well. Long work
+  // is waited for as a person would, while it shows progress (a progress
+  // bar moves, a window opens or closes, a print job writes pages); the
+  // limit is on no progress at all.
+  using Clock = std::chrono::steady_clock;
+  std::string mark = progress_mark();
+  auto moved = Clock::now();
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(give_up - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || !system_.wait_all_idle(left)) break;
-    if (!timer_running()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(moved + idle_limit_ - Clock::now());
+    if (left.count() <= 0) break;
+    if (system_.wait_all_idle(std::min(left, std::chrono::milliseconds(50)))) {
+      if (!timer_running()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (std::string now = progress_mark(); now != mark) {
+      mark = std::move(now);
+      moved = Clock::now();
+    }
   }
-  return fail("a procedure thread did not become idle within " + limit_text(idle_limit_));
+  return fail("a procedure thread made no progress for " + limit_text(idle_limit_));
+}
+
+std::string ScriptEngine::progress_mark() const {
+  std::string mark;
+  for (const int window : system_.open_windows()) {
+    mark += std::to_string(window) + ':';
+    try {
+      for (const Control& c : system_.snapshot(window).controls)
+        if (c.kind == ControlKind::progress) mark += std::to_string(c.progress) + ',';
+    } catch (const std::out_of_range&) {
+      // closed meanwhile
+    }
+    mark += ';';
+  }
+  return mark + std::to_string(pages_written().load());
 }
 
 bool ScriptEngine::timer_running() const {
@@ -226,6 +284,12 @@ void ScriptEngine::focus_on(const Target& target, int number) {
 bool ScriptEngine::run(const std::string& utf8_line) {
   const std::string line = trimmed(to_model(utf8_line));
   if (line.empty() || line.front() == '#') return true;
+  if (const std::string refused = letters_without_code(utf8_line); !refused.empty()) {
+    std::lock_guard lock(out_mutex_);
+    out_ << "error: " << refused << " cannot be typed: the program's files hold the letters of Windows-1252 only\n";
+    out_.flush();
+    return false;
+  }
   if (ended_) return fail("the program has ended");
   const std::size_t space = line.find_first_of(" \t");
   const std::string command = line.substr(0, space);
@@ -262,6 +326,7 @@ bool ScriptEngine::run(const std::string& utf8_line) {
     else ui_.answer_file_dialog(path);
     done = true;
   } else if (command == "status") done = do_status();
+  else if (command == "language") done = do_language();
   else if (command == "wait") done = true;
   else if (command == "quit") return do_quit();
   else return fail("unknown command " + quoted(command) + " (brvscript --help lists them)");
@@ -318,6 +383,14 @@ bool ScriptEngine::do_menu(const std::string& path) {
         return fail(quoted(path) + " needs a screen");
     }
   }
+  return true;
+}
+
+bool ScriptEngine::do_language() {
+  const int thread = system_.frame().thread();
+  if (thread == 0) return fail("the frame is not open");
+  const runtime::Event event{ev::kAccepted, shell::menu_item::kFileFrench, shell::kRunLanguageSwitch};
+  if (!system_.post(thread, event)) return fail("the frame cannot switch the language now");
   return true;
 }
 

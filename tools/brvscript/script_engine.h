@@ -65,6 +65,9 @@ class ScriptEngine {
   bool fail(const std::string& why);
   void print(const std::string& line_cp1252);
   bool settle();
+  // What changes while work goes on: the open windows, their progress bars,
+  // the pages print jobs have written.
+  std::string progress_mark() const;
   bool timer_running() const;
   std::optional<Target> active();
   // The control a FIELD names; 0 (and an error) for none.
@@ -92,6 +95,7 @@ class ScriptEngine {
   bool do_preview(const std::string& argument);
   bool do_printer(const std::string& argument);
   bool do_status();
+  bool do_language();
   bool do_quit();
 
   runtime::WindowSystem& system_;

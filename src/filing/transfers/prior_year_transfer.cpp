@@ -5,6 +5,7 @@
 #include "filing/transfers/folder_choice.h"
 #include "filing/transfers/prior_year_pass.h"
 #include "filing/transfers/record_copy.h"
+#include "framework/choices_not_saved.h"
 #include "framework/request_bytes.h"
 #include "framework/window_controller.h"
 #include "runtime/message_box.h"
@@ -63,7 +64,9 @@ class OldTransferWindow final : public framework::WindowController {
     const std::string from = with_slash(Text(kDirFrom));
     window().set_text(kDirFrom, from);
     g.prior_year_path.set(from);
-    runtime::put_ini(kSection, prior_year_settings_key(), from, kNorveIni);
+    std::error_code error;
+    if (!runtime::put_ini(kSection, prior_year_settings_key(), from, kNorveIni, error))
+      framework::tell_choices_not_saved(&system(), runtime::settings_file_path(kNorveIni), error, french_);
     g.prior_payer_file.set(from + "T4EP140.BQT");
     if (from.empty() || !holds_data(from + "T4EP140.BQT")) {
       tell_no_data(system(), french_);
@@ -157,6 +160,13 @@ void TransferOldWinData(runtime::WindowSystem& system) {
   if (GetOldTfrDirs(system) != 1) return;
   const PriorYearOptions options = PriorYearOptions::from_code(dictionary::globals().start_mode.load());
   TransferOutcome outcome;
+  // A damaged file is told before the pass starts, as a missing one is.
+  if (std::optional<std::string> why = PriorYearFilesUnreadable()) {
+    outcome.end = TransferEnd::failed;
+    outcome.failure = *why + "; nothing was transferred.";
+    runtime::message_box(system, outcome_box(outcome, dictionary::globals().language.load() == 1));
+    return;
+  }
   RunWithProgress(system, [&](FilingProgress& progress) { outcome = TransferPriorYear(options, progress); });
   runtime::message_box(system, outcome_box(outcome, dictionary::globals().language.load() == 1));
 }

@@ -37,29 +37,13 @@ rr::SinkStatus FolderPdfSink::begin_job(const rr::JobOptions& options) {
   const QFileInfo folder(folder_);
   if (!folder.isDir())
     return rr::SinkStatus::failure(from_qt(QStringLiteral("The print folder %1 does not exist").arg(folder_)));
-  const QString base = job_file_name(options.name);
-  // The name is claimed by creating it (an open that fails on an existing
-  // file), so that two jobs at once never pick the same one.
-  for (int n = 1; n < 100000; ++n) {
-    const QString path = QDir(folder_).filePath(QStringLiteral("%1-%2.pdf").arg(base).arg(n));
-    QFile claim(path);
-    if (claim.exists()) continue;
-    if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-      if (claim.exists()) continue;  // taken meanwhile
-      return rr::SinkStatus::failure(
-          from_qt(QStringLiteral("The PDF file %1 cannot be written: %2").arg(path, claim.errorString())));
-    }
-    claim.close();
-    job_ = std::make_unique<PdfSink>(path);
-    last_path_ = path;
-    const rr::SinkStatus status = job_->begin_job(options);
-    if (!status) {
-      job_.reset();
-      QFile::remove(path);
-    }
-    return status;
-  }
-  return rr::SinkStatus::failure(from_qt(QStringLiteral("The print folder %1 is full").arg(folder_)));
+  // The job's number is taken when it ends, by a rename that never replaces
+  // a file, so two jobs at once never share a name and a job that does not
+  // end leaves no file under one.
+  job_ = PdfSink::numbered(folder_, job_file_name(options.name));
+  const rr::SinkStatus status = job_->begin_job(options);
+  if (!status) job_.reset();
+  return status;
 }
 
 rr::SinkStatus FolderPdfSink::page(const rr::PageImage& page) {
@@ -70,8 +54,8 @@ rr::SinkStatus FolderPdfSink::page(const rr::PageImage& page) {
 rr::SinkStatus FolderPdfSink::end_job() {
   if (!job_) return rr::SinkStatus::failure("no print job is open");
   const rr::SinkStatus status = job_->end_job();
+  if (status) last_path_ = job_->path();
   job_.reset();
-  if (!status) QFile::remove(last_path_);
   return status;
 }
 
@@ -79,7 +63,6 @@ void FolderPdfSink::abort_job() {
   if (!job_) return;
   job_->abort_job();
   job_.reset();
-  QFile::remove(last_path_);  // the claimed name is given back
 }
 
 }  // namespace brenvik::gui

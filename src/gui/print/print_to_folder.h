@@ -1,8 +1,8 @@
 #pragma once
 // Printing to a folder instead of a printer: when BRENVIK_PRINT_TO names a
 // folder, every print job is written there as a PDF named after the job,
-// "<job name>-<n>.pdf", n counting up from 1 past every file already there,
-// so that no file is ever replaced. Tests and checks from outside use it.
+// "<job name>-<n>.pdf", n the first number free when the job ends, so that
+// no file is ever replaced. Tests and checks from outside use it.
 
 #include <QString>
 #include <memory>
@@ -36,7 +36,7 @@ class FolderPdfSink : public runtime::report::PrintSink {
   runtime::report::SinkStatus end_job() override;
   void abort_job() override;
 
-  // The file of the job begun last ("" before any).
+  // The file of the job that ended well last ("" before any).
   const QString& last_path() const { return last_path_; }
 
  private:

@@ -288,7 +288,6 @@ TEST_F(TransactionTest, RecoveryRefusesControlFilesOutsideTheDirectory) {
   brenvik::testing::TempDir elsewhere;
   const std::string outside = elsewhere.file("x.tcf");
   const std::string link = tmp_.file("link.tcf");
-  std::filesystem::create_symlink(outside, link);
   struct Case {
     const char* what;
     std::string control;
@@ -298,8 +297,15 @@ TEST_F(TransactionTest, RecoveryRefusesControlFilesOutsideTheDirectory) {
     make_file(a_path_, 40, 200);
     make_file(b_path_, 40, 200);
     std::filesystem::remove(outside);
+    std::filesystem::remove(link);
     set_control_file_name(c.control);
     const std::uint32_t number = stop_before_commit_point();
+    if (c.control == link) {
+      // The commit never writes through a link: the control file it made
+      // under the name is swapped for a link to it afterwards.
+      std::filesystem::rename(link, outside);
+      std::filesystem::create_symlink(outside, link);
+    }
     EXPECT_EQ(numbers_in(outside), std::vector<std::uint32_t>{number});
     EXPECT_EQ(marker_of(a_path_).value_or(TransactionMarkerData{}).control_file, c.control) << "as a reader sees it";
     expect_both(true);

@@ -2,8 +2,16 @@
 // alignment, as real text; pages as queued; boxes, lines and shades drawn.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
+#include <filesystem>
 #include <string>
 
 #include "gui/print/pdf_sink.h"
@@ -178,6 +186,97 @@ TEST_F(PdfSinkTest, AFileThatCannotBeWrittenFailsTheJobAndLeavesNothing) {
   EXPECT_FALSE(QFileInfo::exists(pdf("aborted.pdf")));
 }
 
+std::vector<std::string> names_in(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  return names;
+}
+
+rr::PageQueue a_page_of_text() {
+  rr::PageImage page;
+  for (int i = 0; i < 40; ++i)
+    page.primitives.emplace_back(text({500, 200 + i * 250, 7000, 200}, "Line " + std::to_string(i), kArial10));
+  rr::PageQueue queue;
+  queue.append(page);
+  return queue;
+}
+
+// A full disk used to leave a cut PDF reported as printed. Every write is
+// checked and the file's length with it: the job fails with the system's
+// reason and leaves nothing, neither under the name nor under a temporary
+// one. The disk is a small tmpfs where the test may mount one, else the
+// file-size limit makes the writes fail as a full disk does.
+TEST_F(PdfSinkTest, AFullDiskFailsTheJobWithTheReasonAndLeavesNothing) {
+  const std::string small = dir.fresh_sub("small");
+  const bool mounted = ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=4k") == 0;
+  rlimit old_limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  auto* old_handler = ::signal(SIGXFSZ, SIG_IGN);
+  if (!mounted) {
+    rlimit limit = old_limit;
+    limit.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  }
+  for (const bool numbered : {false, true}) {
+    SCOPED_TRACE(numbered ? "print to folder" : "one file");
+    rr::PageQueue queue = a_page_of_text();
+    std::unique_ptr<rr::PrintSink> sink;
+    if (numbered) {
+      sink = std::make_unique<FolderPdfSink>(QString::fromStdString(small));
+    } else {
+      sink = std::make_unique<PdfSink>(QString::fromStdString(small + "/RptPayerStatus.pdf"));
+    }
+    const rr::SinkStatus status = rr::print_pages(queue, *sink, rr::JobOptions{"RptPayerStatus", 1, false});
+    EXPECT_FALSE(status.ok) << "a cut PDF must never be reported as printed";
+    EXPECT_NE(status.message.find("could not be written"), std::string::npos) << status.message;
+    EXPECT_NE(status.message.find(mounted ? "space" : "large"), std::string::npos)
+        << "the system's reason: " << status.message;
+    EXPECT_TRUE(names_in(small).empty()) << names_in(small).front();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  ::signal(SIGXFSZ, old_handler);
+  if (mounted) ::umount(small.c_str());
+}
+
+// A job killed while it wrote leaves only its temporary file, never a PDF
+// under a name; the next job in the folder removes it.
+TEST_F(PdfSinkTest, WhatAKilledJobLeftGoesWithTheNextJob) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // What a job's begin leaves on the disk, and nothing more (no Qt in a
+    // forked child).
+    platform::PendingFile file;
+    if (file.create(dir.file("RptPayerStatus.pdf"))) ::_exit(1);
+    ::_exit(0);  // as kill -9: nothing is cleaned up
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  const std::vector<std::string> left = names_in(dir.path());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_TRUE(platform::is_pending_file_name(left[0])) << left[0];
+  rr::PageQueue queue = a_page_of_text();
+  PdfSink sink(pdf("RptPayerStatus.pdf"));
+  ASSERT_TRUE(rr::print_pages(queue, sink, rr::JobOptions{"RptPayerStatus", 1, false}).ok);
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"RptPayerStatus.pdf"});
+}
+
+TEST_F(PdfSinkTest, APdfIsItsOwnersAloneWhateverTheUmask) {
+  for (const mode_t mask : {mode_t{000}, mode_t{022}}) {
+    const std::string name = "u" + std::to_string(mask) + ".pdf";
+    const mode_t old = ::umask(mask);
+    rr::PageQueue queue = a_page_of_text();
+    PdfSink sink(pdf(name));
+    const rr::SinkStatus status = rr::print_pages(queue, sink, rr::JobOptions{"Test", 1, false});
+    ::umask(old);
+    ASSERT_TRUE(status.ok) << status.message;
+    struct stat st{};
+    ASSERT_EQ(::stat(dir.file(name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << "umask " << mask;
+  }
+}
+
 class PrintToFolderTest : public PdfSinkTest {};
 
 TEST_F(PrintToFolderTest, JobsBecomeNumberedPdfsThatNeverReplaceAFile) {
@@ -221,11 +320,14 @@ TEST_F(PrintToFolderTest, AFolderThatCannotTakeTheFileFailsTheJob) {
     EXPECT_FALSE(status.ok) << folder;
     EXPECT_FALSE(status.message.empty());
   }
-  // A job that fails after its name was claimed gives the name back.
+  // A job that does not end leaves no file, not even an empty one under a
+  // name (a kill during a job left a 0-byte PDF).
   FolderPdfSink sink(QString::fromStdString(dir.path()));
   ASSERT_TRUE(sink.begin_job(rr::JobOptions{"Job", 1, false}).ok);
+  EXPECT_FALSE(QFileInfo::exists(pdf("Job-1.pdf"))) << "no name is taken before the job ends";
   sink.abort_job();
   EXPECT_FALSE(QFileInfo::exists(pdf("Job-1.pdf")));
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"plain-file"});
 }
 
 TEST(JobFileName, KeepsAJobNameInsideItsFolder) {

@@ -69,6 +69,11 @@ const std::vector<ScriptCase> kCases = {
      "TST:MEMO=a note\nerror: TST:NAME is hidden\n", 1},
     {"no such tab", "menu Browse/Test\ntab Misc\n", "error: no tab \"Misc\" in window \"Test Form\"\n", 1},
     {"read-only and unknown fields", "menu Browse/Test\nset TST:FOLDER /tmp\n", "error: TST:FOLDER is read-only\n", 1},
+    {"a letter the files cannot hold is refused, never typed as ?",
+     "menu Browse/Test\nset TST:NAME Fran\xC3\xA7oise\nshow TST:NAME\nset TST:NAME \xC5\x81ukasz \xC5\x81\xC3\xB3" "d\xC5\xBA\nshow TST:NAME\n",
+     "TST:NAME=Fran\xC3\xA7oise\nerror: \"\xC5\x81\" \"\xC5\xBA\" cannot be typed: the program's files hold the letters of "
+     "Windows-1252 only\n",
+     1},
     {"unknown field", "menu Browse/Test\nshow TST:NOTHING\n",
      "error: no control TST:NOTHING in window \"Test Form\"\n", 1},
     {"a message box prints and takes its default; an answer picks the button",
@@ -154,7 +159,26 @@ TEST(ScriptEngineTest, AThreadThatStaysBusyIsAnError) {
   }
   runtime::join_thread(form);
   system.attach(nullptr);
-  EXPECT_EQ(out.str(), "error: a procedure thread did not become idle within 100 ms\nwindow \"Test Form\"\n");
+  EXPECT_EQ(out.str(), "error: a procedure thread made no progress for 100 ms\nwindow \"Test Form\"\n");
+}
+
+// Work longer than the limit is waited for while it shows progress.
+TEST(ScriptEngineTest, WorkThatShowsProgressIsWaitedForBeyondTheLimit) {
+  runtime::WindowSystem system;
+  auto ui = runtime::ScriptedFrontEnd::attach_to(system);
+  const int form = runtime::start_thread([&] { testing::run_test_form(system); });
+  ASSERT_TRUE(system.wait_all_idle(runtime::ScriptedFrontEnd::kIdleLimit));
+  std::ostringstream out;
+  {
+    ScriptEngine engine(system, *ui, out, nullptr);
+    engine.set_idle_limit(std::chrono::milliseconds(1000));
+    EXPECT_TRUE(engine.run("press Long Work"));
+    EXPECT_TRUE(engine.run("show TST:FOLDER"));
+    system.post_user_event(system.top_window(form), runtime::Event{testing::ev::kCloseRequest, 0, 0});
+  }
+  runtime::join_thread(form);
+  system.attach(nullptr);
+  EXPECT_EQ(out.str(), "TST:FOLDER=worked\n");
 }
 
 TEST(ScriptEngineTest, HelpNamesEveryCommand) {
@@ -162,8 +186,8 @@ TEST(ScriptEngineTest, HelpNamesEveryCommand) {
   for (const char* command : {"menu PATH", "toolbar N", "window", "rows", "row N", "tab TEXT", "set FIELD TEXT",
                               "show FIELD", "check FIELD on|off", "choose FIELD ITEM", "key NAME",
                               "press BUTTON", "answer BUTTON", "folder PATH", "file PATH", "preview print|close",
-                              "printer NAME", "status", "wait",
-                              "quit", "message \"<title>\" \"<text>\"", "zone N=<text>", "error: <why>"}) {
+                              "printer NAME", "status", "language", "wait",
+                              "quit", "help \"<page>\"", "message \"<title>\" \"<text>\"", "zone N=<text>", "error: <why>"}) {
     EXPECT_NE(help.find(command), std::string::npos) << command;
   }
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "drivers/table/journal/file_transaction.h"
 #include "drivers/table/store/engine_fault.h"
+#include "runtime/error_codes.h"
 
 namespace brenvik::table {
 namespace {
@@ -18,16 +20,20 @@ bool same_name(const std::string& a, const std::string& b) {
 
 OpenTableFileList::~OpenTableFileList() { free_all(); }
 
-OpenTableFileList::Opened OpenTableFileList::open_shared(const std::string& name, int mode) {
+OpenTableFileList::Opened OpenTableFileList::open_shared(const std::string& name, int mode, const FileKey& key) {
+  const OwnerDigest owner = key.digest();
   for (Item& item : items_) {
     if (same_name(item.name, name)) {
+      // Another owner would read the open file's plain pages without ever
+      // deciphering its header: refuse it as its own open would.
+      if (item.owner != owner) return {nullptr, runtime::kInvalidDataFile};
       ++item.users;
       return {item.file.get(), item.file->reopen(mode)};
     }
   }
-  items_.insert(items_.begin(), Item{name, std::make_unique<TableFile>(), 1});
+  items_.insert(items_.begin(), Item{name, std::make_unique<TableFile>(), 1, owner});
   TableFile* file = items_.front().file.get();
-  return {file, file->open(name, mode)};
+  return {file, file->open(name, mode, key)};
 }
 
 int OpenTableFileList::release(TableFile& file) {
@@ -43,6 +49,13 @@ int OpenTableFileList::release(TableFile& file) {
 }
 
 void OpenTableFileList::free_all() {
+  // A file left inside a transaction (its commit failed) could not close:
+  // the transaction is over with its files, so its changes are rolled back.
+  const std::vector<TableFile*> joined = transaction_files();
+  const bool in_transaction = std::any_of(items_.begin(), items_.end(), [&](const Item& item) {
+    return std::find(joined.begin(), joined.end(), item.file.get()) != joined.end();
+  });
+  if (in_transaction) rollback_transaction();
   // Closing may raise (a damaged page met by the final commit); the list is
   // emptied all the same, and each TableFile frees itself.
   std::vector<Item> items = std::move(items_);
@@ -65,6 +78,10 @@ int OpenTableFileList::users(const TableFile& file) const noexcept {
 }
 
 OpenTableFileList& OpenTableFileList::process_list() {
+  // Statics end in the reverse order of their start: the transaction
+  // bookkeeping starts first so that it is still there when the list frees
+  // its files at exit.
+  (void)transaction_files();
   static OpenTableFileList list;
   return list;
 }
