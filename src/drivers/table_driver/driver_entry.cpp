@@ -181,11 +181,29 @@ int resynchronise(std::int32_t opcode, runtime::FileControlBlock& file, drivers:
 }
 
 // Steps 15 and 16: the handler under the engine's error trap.
+// The position text of the block's last NEXT or PREVIOUS, as SAVESTATE
+// keeps it.
+void settle_read_position(Operation& op) {
+  op.state->read_position_pending = false;
+  try {
+    op.block->last_read_position = current_record_position(op, op.block->order_key).value_or(std::string());
+  } catch (...) {
+    op.block->last_read_position.clear();
+  }
+}
+
 int run_handler(Operation& op, CallContext& context) {
   const Handler handler = find_handler(op.opcode);
   if (handler == nullptr) return runtime::kUnsupportedFileDriverFunction;
   try {
-    return handler(op);
+    const int rc = handler(op);
+    // A cipher that could not be made posted its number and text as the
+    // file error.
+    if (rc != 0 && !context.detail && op.table() != nullptr && op.table()->cipher_failure) {
+      const table::CipherFailure& failure = *op.table()->cipher_failure;
+      context.detail = table::FileErrorReport{failure.number, std::to_string(failure.number), failure.text};
+    }
+    return rc;
   } catch (const table::EngineFault& fault) {
     drivers::DrvFCB* block = linked_block(op.file);
     if (block != nullptr) driver_state(*block).damage = fault.status();
@@ -249,6 +267,10 @@ int run_steps(drivers::EntryCall& call, Operation& op, CallContext& context) {
   context.block = block;
   op.block = block;
   op.state = block != nullptr ? &driver_state(*block) : nullptr;
+  if (op.state != nullptr && op.state->read_position_pending && opcode != op_code(Op::NEXT) &&
+      opcode != op_code(Op::PREVIOUS)) {
+    settle_read_position(op);
+  }
   if (block != nullptr && drivers::operation_traced(*block)) {
     context.timing = true;
     context.started = std::chrono::steady_clock::now();
@@ -369,10 +391,14 @@ void finish_steps(drivers::EntryCall& call, Operation& op, CallContext& context)
       block->last_sequential_op = opcode;
       block->last_sequential_result = rc;
       if ((opcode == op_code(Op::NEXT) || opcode == op_code(Op::PREVIOUS)) && op.state != nullptr) {
-        try {
-          block->last_read_position = current_record_position(op, block->order_key).value_or(std::string());
-        } catch (...) {
-          block->last_read_position.clear();
+        // Built from the record as read: deferred while the engine's copy of
+        // it stands for it, else (the record buffer, which the program may
+        // change) built now.
+        const table::TableState* table = op.table();
+        if (table != nullptr && table->saved_image.size() == block->record_length) {
+          op.state->read_position_pending = true;
+        } else {
+          settle_read_position(op);
         }
       }
     }

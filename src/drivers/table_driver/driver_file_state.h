@@ -24,6 +24,11 @@ struct DriverFileState {
   bool in_view = false;
   // The options of the driver string and SEND (FULLBUILD, cipher, ...).
   drivers::TableOptionState options;
+  // The last NEXT or PREVIOUS left its position text to be built: the entry
+  // builds it before the block's next operation of another kind, from what
+  // that read left (which only an operation on the block changes), so a run
+  // of reads builds none it never needs.
+  bool read_position_pending = false;
 };
 
 // The block's state, made when missing.

@@ -61,7 +61,9 @@ int held_read(Operation& op, Read&& read) {
   const bool timed = hold && state.hold_timeout != -1;
   if (timed) table::start_hold_clock(state);
   for (;;) {
-    const int answer = read();
+    // Without a hold to take, the read takes no lock while the file is
+    // unchanged (and runs again if it changes under it).
+    const int answer = hold || state.file == nullptr ? read() : state.file->read_unlocked_when_unchanged(read);
     table::TableState* now = op.table();
     if (answer != table::kRecordAlreadyHeld || now == nullptr || (now->flags & table::table_flag::kHoldRequested) == 0)
       return answer;

@@ -46,6 +46,27 @@ TEST(PageCache, FindsPagesByNumberAndRenumbers) {
   EXPECT_EQ(cache.find(103), nullptr);
   EXPECT_NE(cache.find(203), nullptr);
   EXPECT_EQ(cache.size(), 4u);
+
+  // A page that moves between blocks leaves its old number free, and may move
+  // back; a number far past any small file's blocks is found as well.
+  constexpr PageNumber kFar = (PageNumber{1} << 22) + 5;
+  cache.renumber(page, 9);
+  EXPECT_EQ(cache.find(7), nullptr);
+  EXPECT_EQ(cache.find(9), &page);
+  cache.renumber(page, kFar);
+  EXPECT_EQ(cache.find(9), nullptr);
+  EXPECT_EQ(cache.find(kFar), &page);
+  EXPECT_EQ(cache.find(kFar - 1), nullptr);
+  cache.renumber(page, 7);
+  EXPECT_EQ(cache.find(kFar), nullptr);
+  EXPECT_EQ(cache.find(7), &page);
+  CachedPage& again = cache.add(103);
+  EXPECT_EQ(cache.find(103), &again) << "a removed number takes a new page";
+  cache.add(5000);
+  EXPECT_EQ(cache.find(7), &page) << "growing the index keeps what it held";
+  EXPECT_EQ(cache.find(3)->number, 3);
+  cache.clear();
+  for (PageNumber n : std::initializer_list<PageNumber>{3, 7, 103, 203, 5000, -97, kFar}) EXPECT_EQ(cache.find(n), nullptr) << n;
 }
 
 TEST(PageCache, RingsKeepUseOrderAndDirtyOrder) {

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "drivers/table_journal/crash_table_state.h"
@@ -29,16 +31,24 @@ constexpr std::size_t kSize = 60;
 
 std::string put(std::uint32_t record) { return "put " + std::to_string(record) + " " + std::to_string(kSize); }
 
-class TwoOpeners : public ::testing::TestWithParam<Peer::Kind> {
+// Each case runs on a plain file and on one enciphered with an owner: the
+// locks and the journal work alike on both.
+struct Openers {
+  Peer::Kind kind;
+  const char* owner;  // empty: a plain file
+};
+
+class TwoOpeners : public ::testing::TestWithParam<Openers> {
  protected:
   void SetUp() override {
     ::alarm(90);  // a lock that never comes free must not hang the run
+    if (*GetParam().owner != '\0') owner_.emplace(GetParam().owner);
     crash::change_file(path_, [](BTree& tree, TableFile&) {
       for (std::uint32_t r = 1; r <= 5; ++r) tree.insert_entry(peer::peer_record(r, kSize));
     });
-    a_ = std::make_unique<Peer>(GetParam());
-    b_ = std::make_unique<Peer>(GetParam());
-    const std::string open = "open " + path_ + " " + std::to_string(crash::kWriteShared);
+    a_ = std::make_unique<Peer>(GetParam().kind);
+    b_ = std::make_unique<Peer>(GetParam().kind);
+    const std::string open = "open " + path_ + " " + std::to_string(crash::kWriteShared) + " " + GetParam().owner;
     ASSERT_EQ(a_->ask_number(open), 0);
     ASSERT_EQ(b_->ask_number(open), 0);
     // The open read the header under a reader slot; the access ends here,
@@ -50,9 +60,17 @@ class TwoOpeners : public ::testing::TestWithParam<Peer::Kind> {
     a_.reset();
     b_.reset();
     EXPECT_EQ(crash::checker_findings(path_), "");
+    if (owner_) {
+      // What both wrote went through the cipher: the file's signature is nowhere in its bytes.
+      const Bytes raw = crash::read_images(tmp_.path(), {"L.BQT"}).at("L.BQT");
+      const std::string signature = "bRsQ";
+      EXPECT_EQ(std::search(raw.begin(), raw.end(), signature.begin(), signature.end()), raw.end());
+    }
+    owner_.reset();
     ::alarm(0);
   }
 
+  std::optional<crash::ScopedOwner> owner_;
   crash::TempFolder tmp_;
   std::string path_ = tmp_.file("L.BQT");
   std::unique_ptr<Peer> a_;
@@ -149,6 +167,80 @@ TEST_P(TwoOpeners, AChangeIsSeenAtOnceByAReaderWhoseCacheIsLarge) {
   }
 }
 
+// A reader whose cache holds the pages reads without a lock while nothing
+// changed: it holds no commit back, its access answers the state it began
+// in, a page it must read from the disk after another opener's commit sends
+// the read round again, and its very next access sees the commit.
+// Commit rules (commit_phases.cpp): C9, C10, C12.
+TEST_P(TwoOpeners, AReaderWithoutALockHoldsNoCommitBackAndSeesItAtItsNextAccess) {
+  ASSERT_EQ(a_->ask_number("read-begin"), 0);
+  ASSERT_EQ(a_->ask_number("count"), 5);
+  ASSERT_EQ(a_->ask_number("end"), 0);
+  ASSERT_EQ(a_->ask("unlocked 1"), "ok");
+  ASSERT_EQ(a_->ask_number("read-begin"), 0);
+  EXPECT_EQ(a_->ask_number("without-lock"), 1) << "nothing changed and the pages are cached";
+  ASSERT_EQ(b_->ask_number("change"), 0);
+  ASSERT_EQ(b_->ask(put(6)), "ok");
+  EXPECT_EQ(b_->ask_number("commit"), 0) << "the commit went ahead of the reader, who holds no slot";
+  ASSERT_EQ(b_->ask_number("end"), 0);
+  EXPECT_EQ(a_->ask_number("count"), 5) << "the access answers from the state it began in";
+  ASSERT_EQ(a_->ask("drop"), "ok");
+  EXPECT_EQ(a_->ask("count").rfind("error", 0), 0u) << "a page from the disk of a changed file: the read runs again";
+  ASSERT_EQ(a_->ask_number("end"), 0);
+
+  for (std::uint32_t record = 7; record <= 9; ++record) {
+    SCOPED_TRACE("record " + std::to_string(record));
+    ASSERT_EQ(a_->ask_number("read-begin"), 0);
+    EXPECT_EQ(a_->ask_number("without-lock"), 0) << "offset 0 changed, or nothing is cached";
+    EXPECT_EQ(a_->ask_number("count"), record - 1);
+    ASSERT_EQ(a_->ask_number("end"), 0);
+    ASSERT_EQ(a_->ask_number("read-begin"), 0);
+    EXPECT_EQ(a_->ask_number("without-lock"), 1);
+    EXPECT_EQ(a_->ask_number("count"), record - 1);
+    ASSERT_EQ(a_->ask_number("end"), 0);
+    ASSERT_EQ(b_->ask_number("change"), 0);
+    ASSERT_EQ(b_->ask(put(record)), "ok");
+    ASSERT_EQ(b_->ask_number("commit"), 0);
+    ASSERT_EQ(b_->ask_number("end"), 0);
+  }
+  ASSERT_EQ(a_->ask_number("read-begin"), 0);
+  EXPECT_EQ(a_->ask_number("has 9 " + std::to_string(kSize)), 1) << "the very next access sees the last commit";
+  ASSERT_EQ(a_->ask_number("end"), 0);
+  ASSERT_EQ(a_->ask("unlocked 0"), "ok");
+}
+
+// A writer commits records 1 and 2 together, again and again, while a reader
+// without a lock reads both in one access each time: every access sees one
+// committed state (both of one size), whatever the interleaving; a read that
+// met a change is run again, as the driver does.
+// Commit rules (commit_phases.cpp): C12.
+TEST_P(TwoOpeners, AReaderWithoutALockAndAWriterSeeOnlyCommittedStates) {
+  constexpr int kCommits = 120;
+  ASSERT_EQ(a_->ask_number("read-begin"), 0);
+  ASSERT_EQ(a_->ask_number("count"), 5);
+  ASSERT_EQ(a_->ask_number("end"), 0);
+  ASSERT_EQ(a_->ask("unlocked 1"), "ok");
+  b_->send("pair-run " + std::to_string(kCommits));
+  int whole = 0;
+  for (int i = 0; i < 400; ++i) {
+    ASSERT_EQ(a_->ask_number("read-begin"), 0);
+    const std::string first = a_->ask("size 1");
+    const std::string second = a_->ask("size 2");
+    ASSERT_EQ(a_->ask_number("end"), 0);
+    if (first.rfind("error", 0) == 0 || second.rfind("error", 0) == 0) continue;  // run again
+    ASSERT_EQ(first, second) << "read " << i << " saw parts of two commits";
+    ++whole;
+  }
+  EXPECT_GT(whole, 0);
+  for (int n = 1; n <= kCommits; ++n) ASSERT_EQ(b_->answer(), "committed " + std::to_string(n));
+  ASSERT_EQ(b_->answer(), "ok");
+  ASSERT_EQ(a_->ask_number("read-begin"), 0);
+  EXPECT_EQ(a_->ask_number("size 1"), 10 + kCommits);
+  EXPECT_EQ(a_->ask_number("size 2"), 10 + kCommits);
+  ASSERT_EQ(a_->ask_number("end"), 0);
+  ASSERT_EQ(a_->ask("unlocked 0"), "ok");
+}
+
 TEST_P(TwoOpeners, WritersTakeTurns) {
   ASSERT_EQ(a_->ask_number("change"), 0);
   ASSERT_EQ(a_->ask(put(6)), "ok");
@@ -228,10 +320,15 @@ TEST(KilledWriter, ReaderFollowsItsJournalWithoutWriting) {
   ::alarm(0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Openers, TwoOpeners, ::testing::Values(Peer::Kind::process, Peer::Kind::thread),
-                         [](const ::testing::TestParamInfo<Peer::Kind>& info) {
-                           return info.param == Peer::Kind::process ? std::string("TwoProcesses")
-                                                                    : std::string("TwoTableFilesInOneProcess");
+INSTANTIATE_TEST_SUITE_P(Openers, TwoOpeners,
+                         ::testing::Values(Openers{Peer::Kind::process, ""}, Openers{Peer::Kind::thread, ""},
+                                           Openers{Peer::Kind::process, "Kl4ve"},
+                                           Openers{Peer::Kind::thread, "Kl4ve"}),
+                         [](const ::testing::TestParamInfo<Openers>& info) {
+                           const std::string kind = info.param.kind == Peer::Kind::process
+                                                        ? std::string("TwoProcesses")
+                                                        : std::string("TwoTableFilesInOneProcess");
+                           return kind + (*info.param.owner != '\0' ? "Enciphered" : "");
                          });
 
 }  // namespace

@@ -80,6 +80,23 @@ TEST(TableFileStateRules, EachBrokenRuleIsNamedAndLegalStatesPass) {
          s.usable = s.header_current = true;
          s.access = Access::kReaderSlot;
        }), kOpenShared, "S4"},
+      {"a reader without a lock", with(TableFileState{}, [](auto& s) {
+         s.usable = s.have_header = s.header_current = s.unlocked_access = true;
+       }), kOpenShared, ""},
+      {"an access without a lock that holds the slot", with(TableFileState{}, [](auto& s) {
+         s.usable = s.have_header = s.header_current = s.unlocked_access = true;
+         s.access = Access::kReaderSlot;
+       }), kOpenShared, "S5"},
+      {"a writer without a lock", with(TableFileState{}, [](auto& s) {
+         s.usable = s.have_header = s.header_current = s.unlocked_access = true;
+         s.read_state = false;
+       }), kOpenShared, "S5"},
+      {"an access without a lock in deny-write mode", with(TableFileState{}, [](auto& s) {
+         s.usable = s.have_header = s.header_current = s.unlocked_access = true;
+       }), kOpenDenyWrite, "S5"},
+      {"an access without a lock and no current header", with(TableFileState{}, [](auto& s) {
+         s.usable = s.have_header = s.unlocked_access = true;
+       }), kOpenShared, "S5"},
   };
   for (const RuleCase& c : cases) {
     const std::string broken = broken_table_file_rule(c.state, c.setting);

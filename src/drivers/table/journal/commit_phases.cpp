@@ -37,6 +37,17 @@
 //      reader is inside an access while offset 0 changes. (commit_lock)
 //  C11 The file is cut back only when offset 0 names no journal and no other
 //      opener writes or reads; cutting never waits. (truncate)
+//  C12 A reader in shared mode may check offset 0 without its reader slot
+//      (TableFile::UnlockedReads). Every commit changes offset 0 (a failed
+//      one puts back exactly what was there), so offset 0 as this handle
+//      last saw it means the cached pages are the committed state, and they
+//      answer. No page is read from the disk without the slot: before one is,
+//      the slot is taken (waiting out a commit under way, C10) and offset 0
+//      read again; changed, the read runs again from the start. So such an
+//      access sees one committed state, the one offset 0 showed as it began,
+//      even when a commit ends while it runs; and since every access reads
+//      offset 0, a commit is seen at the next access. A writer never waits
+//      for such a reader. (try_unlocked_access, lock_for_disk_read)
 
 #include <algorithm>
 

@@ -104,6 +104,7 @@ std::optional<TableFileHeader> TableFile::torn_header_stand_in() {
 int TableFile::read_header() {
   const StateCheck check(*this, "read_header");
   if (state_.header_current) return 0;
+  if (try_unlocked_access()) return 0;
   if (take_access() != 0) return 1;  // not a conflict (those are waited out): a broken handle
   state_.header_current = true;
   // A journal replayed in memory only (by a reader) must reach home before

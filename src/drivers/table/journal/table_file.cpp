@@ -29,7 +29,7 @@ void TableFile::set_mode(int mode) {
   deny_write_mode_ = sharing == open_mode::kDenyWrite;
 }
 
-int TableFile::open(const std::string& name, int mode) {
+int TableFile::open(const std::string& name, int mode, const FileKey& key) {
   const StateCheck check(*this, "open");
   state_.usable = false;
   state_.read_state = true;
@@ -40,7 +40,17 @@ int TableFile::open(const std::string& name, int mode) {
   state_.commit_lock_held = false;
   lock_nesting_ = 0;
   set_mode(mode);
+  cipher_failure_.reset();
   if (const int answer = physical_->open(name, mode_); answer != 0) return answer;
+  if (key.enciphered()) {
+    MadeCipher made = make_file_cipher(key);
+    if (made.answer != 0) {
+      cipher_failure_ = std::move(made.posted);
+      physical_->close();
+      return made.answer;
+    }
+    physical_->set_cipher(std::move(made.cipher));
+  }
   if (read_header() != 0) {
     physical_->close();
     physical_ = std::make_unique<PhysicalFile>();
@@ -167,6 +177,7 @@ CachedPage& TableFile::cached(PageNumber number) {
 }
 
 CachedPage& TableFile::load_uncached(PageNumber number, int size_class) {
+  if (state_.unlocked_access) lock_for_disk_read();
   const auto block = static_cast<std::uint32_t>(number);
   const auto home = static_cast<std::uint32_t>(block_offset(block));
   const auto journal_copy = journal_map_.find(home);
@@ -380,6 +391,7 @@ void TableFile::write_header_at(std::uint64_t offset, const TableFileHeader& hea
 void TableFile::forget_header() {
   state_.have_header = false;
   state_.header_current = false;
+  state_.unlocked_access = false;
   header_ = TableFileHeader{};
   disk_header_.reset();
   root_ = 0;

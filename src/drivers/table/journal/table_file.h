@@ -30,6 +30,7 @@
 #include <optional>
 #include <string>
 
+#include "drivers/table/cipher/file_key.h"
 #include "drivers/table/journal/lock_regions.h"
 #include "drivers/table/journal/table_file_state.h"
 #include "drivers/table/store/engine_status.h"
@@ -40,6 +41,14 @@
 #include "drivers/table/store/physical_file.h"
 
 namespace brenvik::table {
+
+// Raised by load_page when a read that took no lock (TableFile::UnlockedReads)
+// finds, as it takes the reader slot to read a page from the disk, that
+// another opener has changed the file since the read began: what the read
+// found so far is of the old state, so it runs again.
+struct StaleCache final : std::exception {
+  const char* what() const noexcept override { return "the file changed during a read without a lock"; }
+};
 
 class TableFile final : public PageStore {
  public:
@@ -56,7 +65,13 @@ class TableFile final : public PageStore {
   // new table file whose header exists in memory only until the first commit.
   // Starts in read state, with no access held (the header is read again at
   // the next access).
-  int open(const std::string& name, int mode);
+  // With an owner password the file's bytes go through its cipher (made here;
+  // a cipher that cannot be made answers its error, 90 or 5202, with
+  // cipher_failure() telling why). A wrong owner deciphers the header into
+  // garbage: 36, and nothing is written.
+  int open(const std::string& name, int mode, const FileKey& key = {});
+  // What the last open's cipher posted, when it could not be made.
+  const std::optional<CipherFailure>& cipher_failure() const noexcept { return cipher_failure_; }
   // Opens the handle again with the mode merged from the current one and
   // `mode` (open_mode::merge); nothing when the merge changes nothing.
   int reopen(int mode);
@@ -94,6 +109,50 @@ class TableFile final : public PageStore {
   int read_header();
   const TableFileHeader& header() const noexcept { return header_; }
   TableFileHeader& header() noexcept { return header_; }
+  // Reads without the reader slot while nothing changed (shared mode). While
+  // an UnlockedReads lives, a reader's read_header that finds offset 0
+  // exactly as this file last saw it, no journal to follow and pages in the
+  // cache, takes no lock: the cached pages answer, as they would under the
+  // slot, since they are valid while offset 0 is unchanged (C9). Before a
+  // page is read from the disk the reader slot is taken (waiting out a
+  // commit under way) and offset 0 read again: unchanged, the access goes on
+  // under the slot; changed, load_page raises StaleCache and the read runs
+  // again the usual way. So no page is read from the disk without the lock,
+  // and every access still reads offset 0, so another opener's commit is
+  // seen at the next access. Ending the scope ends an access without a lock
+  // (the next header read is a new access).
+  class UnlockedReads {
+   public:
+    explicit UnlockedReads(TableFile& file) noexcept : file_(file), outer_(file.unlocked_reads_allowed_) {
+      file_.unlocked_reads_allowed_ = true;
+    }
+    ~UnlockedReads() {
+      file_.unlocked_reads_allowed_ = outer_;
+      if (!outer_) file_.end_unlocked_access();
+    }
+    UnlockedReads(const UnlockedReads&) = delete;
+    UnlockedReads& operator=(const UnlockedReads&) = delete;
+
+   private:
+    TableFile& file_;
+    bool outer_;
+  };
+  // Runs `read`, a read that may simply run again (it changes nothing until
+  // it has found what it reads), under UnlockedReads; once more the usual way
+  // when it met a changed file.
+  template <class Read>
+  auto read_unlocked_when_unchanged(Read&& read) {
+    {
+      const UnlockedReads allow(*this);
+      try {
+        return read();
+      } catch (const StaleCache&) {
+      }
+    }
+    return read();
+  }
+  bool unlocked_access() const noexcept { return state_.unlocked_access; }
+
   // Ends an access: commits, forgets that the header was read under it,
   // releases the access byte, and returns to read state. Answers the commit's
   // error. In a transaction with changes waiting, the access (and its byte)
@@ -288,6 +347,9 @@ class TableFile final : public PageStore {
   int unlock(LockKind kind, std::uint32_t number = 0);
   int take_access();
   void release_access();
+  bool try_unlocked_access();
+  void lock_for_disk_read();
+  void end_unlocked_access() noexcept;
 
   // Recovery (header_recovery.cpp).
   enum class HeaderRead { kOk, kEmpty, kBad };
@@ -298,6 +360,7 @@ class TableFile final : public PageStore {
   int with_writer_byte_for_journal(const std::function<int()>& work);
 
   std::unique_ptr<PhysicalFile> physical_;
+  std::optional<CipherFailure> cipher_failure_;
   PageCache cache_;
   TableFileHeader header_;
   PageNumber root_ = 0;     // follows the root page, temporary numbers included
@@ -317,6 +380,7 @@ class TableFile final : public PageStore {
   LockPause lock_pause_;
   LockTrace lock_trace_;
   std::function<void(CommitStage)> commit_observer_;
+  bool unlocked_reads_allowed_ = false;  // an UnlockedReads lives
   // Every access reads the header at offset 0; while its bytes stay those
   // last decoded, the decoded header is taken again without decoding.
   Bytes header_read_buffer_;

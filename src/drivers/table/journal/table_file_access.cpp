@@ -29,6 +29,7 @@ int TableFile::take_access() {
 }
 
 void TableFile::release_access() {
+  state_.unlocked_access = false;
   switch (state_.access) {
     case Access::kNone: break;
     case Access::kReaderSlot:
@@ -84,6 +85,7 @@ void TableFile::release_all_locks(std::uint32_t number) {
   (void)unlock(LockKind::kCommitRegion);
   state_.access = Access::kNone;
   state_.header_current = false;
+  state_.unlocked_access = false;
   state_.commit_lock_held = false;
   (void)release_lock(number);
 }
@@ -120,6 +122,54 @@ std::uint32_t TableFile::begin_write() {
   require_header(status::kHeaderUnreadableForWrite);
   state_.dirty = true;
   return header_.next_serial();
+}
+
+// Keeps C12 (commit rules, commit_phases.cpp) and S5 (table_file_state.h).
+// Offset 0 is read without a lock: a commit writing it at that moment gives
+// bytes that differ from those last seen, which sends the access the usual
+// way; bytes equal to them mean no commit point has been written since, so
+// the cached pages are the state on disk.
+bool TableFile::try_unlocked_access() {
+  if (!unlocked_reads_allowed_ || !shared_mode_ || !state_.read_state || state_.access != Access::kNone ||
+      !state_.have_header || !disk_header_ || disk_header_->journal_pending() || !journal_map_.empty() ||
+      cache_.size() == 0) {
+    return false;
+  }
+  TableFileHeader stored;
+  HeaderRead read = HeaderRead::kBad;
+  try {
+    read = read_stored_header(stored);
+  } catch (const EngineFault&) {
+    return false;
+  }
+  if (read != HeaderRead::kOk || !(stored == *disk_header_)) return false;
+  state_.header_current = true;
+  state_.unlocked_access = true;
+  return true;
+}
+
+// Keeps C12 and S5: a page comes from the disk only under the reader slot,
+// with offset 0 as the cached pages were read under.
+void TableFile::lock_for_disk_read() {
+  state_.unlocked_access = false;
+  state_.header_current = false;
+  if (take_access() != 0) throw StaleCache{};  // the usual header read then reports the broken handle
+  TableFileHeader stored;
+  HeaderRead read = HeaderRead::kBad;
+  try {
+    read = read_stored_header(stored);
+  } catch (const EngineFault&) {
+    read = HeaderRead::kBad;
+  }
+  if (read != HeaderRead::kOk || !disk_header_ || !(stored == *disk_header_)) throw StaleCache{};
+  state_.header_current = true;
+}
+
+void TableFile::end_unlocked_access() noexcept {
+  if (!state_.unlocked_access) return;
+  state_.unlocked_access = false;
+  state_.header_current = false;
+  check_state("end_unlocked_access");
 }
 
 }  // namespace brenvik::table

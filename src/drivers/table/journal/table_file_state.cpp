@@ -35,6 +35,13 @@ std::string broken_table_file_rule(const TableFileState& state, const TableFileS
     if (state.in_transaction) return "S3: between the phases of a commit inside a transaction";
   }
   if (state.header_current && !state.have_header) return "S4: a current header without a header";
+  if (state.unlocked_access) {
+    if (!setting.shared_mode || !state.read_state) return "S5: an access without a lock outside a shared reader";
+    if (state.access != TableFileState::Access::kNone) {
+      return std::string("S5: an access without a lock holds the access (") + access_name(state.access) + ")";
+    }
+    if (!state.header_current) return "S5: an access without a lock and without a current header";
+  }
   return {};
 }
 

@@ -12,6 +12,9 @@
 //   dirty            changes wait in the cache for commit()
 //   in_transaction   the file belongs to the open transaction (file_transaction.h)
 //   phase_one_done   the commit point is on the disk and phase two is still to come
+//   unlocked_access  the current access checked offset 0 without taking the reader
+//                    slot (TableFile::UnlockedReads); the slot comes before any
+//                    page is read from the disk
 //
 // The rules, kept by the functions named:
 //
@@ -29,6 +32,9 @@
 //      abandon_changes)
 //  S4  A header is current only when there is one. (read_header,
 //      forget_header)
+//  S5  An access without a lock is a reader's in shared mode, holds no
+//      access byte and has a current header. (read_header,
+//      lock_for_disk_read, release_access)
 //
 // Debug builds check the rules wherever the state changes (check_table_file_
 // state aborts naming the broken rule); release builds check nothing.
@@ -50,6 +56,7 @@ struct TableFileState {
   bool dirty = false;
   bool in_transaction = false;
   bool phase_one_done = false;
+  bool unlocked_access = false;
 };
 
 // What the mode and the handle add to the state: how the file is shared, and

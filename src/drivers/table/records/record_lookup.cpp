@@ -51,6 +51,13 @@ const TreeEntry* find_live_record_entry(BTree& tree, std::uint32_t table, std::u
   return tree.find_entry(ByteView(key));
 }
 
+const TreeEntry* find_live_record_entry(TableState& state, std::uint32_t record) {
+  const RecordKeyBytes key = record_key_bytes(state.table, record);
+  // A walk in record order has just stepped onto it.
+  if (state.walk_cursor && state.walk_cursor->stands_on(ByteView(key))) return state.walk_cursor->current();
+  return state.tree().find_entry(ByteView(key));
+}
+
 std::optional<PageEntry> find_record_entry(BTree& tree, std::uint32_t table, std::uint32_t record, int dir) {
   const RecordKeyBytes key_bytes = record_key_bytes(table, record);
   const ByteView key(key_bytes);
@@ -88,6 +95,42 @@ std::optional<PageEntry> find_relative(BTree& tree, const PageEntry& position, i
     default:
       throw std::invalid_argument("unknown direction");
   }
+}
+
+namespace {
+
+std::optional<PageEntry> step(EntryCursor& walk, ByteView key, ByteView prefix, int dir) {
+  if (!walk.stands_on(key)) walk.set(key);
+  switch (dir) {
+    case direction::kNext:
+      return accept(walk.next(), prefix);
+    case direction::kPrevious:
+      return accept(walk.previous(), prefix);
+    default:
+      throw std::invalid_argument("a step is next or previous");
+  }
+}
+
+}  // namespace
+
+std::optional<PageEntry> step_record_entry(EntryCursor& walk, std::uint32_t table, std::uint32_t record, int dir) {
+  const RecordKeyBytes key_bytes = record_key_bytes(table, record);
+  const ByteView key(key_bytes);
+  return step(walk, key, key.first(kTableNumberSize + 1), dir);
+}
+
+std::optional<PageEntry> step_relative(EntryCursor& walk, const PageEntry& position, int dir) {
+  ByteView key = position.key();
+  if (key.size() < kTableNumberSize + 1) throw std::invalid_argument("position without table and kind");
+  return step(walk, key, key.first(kTableNumberSize + 1), dir);
+}
+
+EntryCursor& walk_cursor(TableState& state, drivers::DrvKCB* key) {
+  if (key != nullptr) {
+    if (KeyState* k = key_state(*key); k && k->attached()) return *k->walk_cursor;
+  }
+  if (!state.walk_cursor) throw std::logic_error("table state used without a file");
+  return *state.walk_cursor;
 }
 
 BTree& key_tree(TableState& state, drivers::DrvKCB& key) {

@@ -10,6 +10,7 @@
 #include "drivers/base/driver_control_block.h"
 #include "drivers/table/records/table_state.h"
 #include "drivers/table/store/btree.h"
+#include "drivers/table/store/entry_cursor.h"
 #include "drivers/table/store/page_entry.h"
 
 namespace brenvik::table {
@@ -25,6 +26,9 @@ std::optional<PageEntry> find_record_entry(BTree& tree, std::uint32_t table, std
 // The record entry of `record` where it lies in its page, or null: valid
 // until the next page is loaded, so the caller copies what it needs first.
 const TreeEntry* find_live_record_entry(BTree& tree, std::uint32_t table, std::uint32_t record);
+// The same in the table's tree, straight from the walk cursor when it stands
+// on that record's entry.
+const TreeEntry* find_live_record_entry(TableState& state, std::uint32_t record);
 // The first entry of the table whose kind byte is `kind`, or with `last` the
 // last one.
 std::optional<PageEntry> find_first_of_kind(BTree& tree, std::uint32_t table, std::uint8_t kind, bool last);
@@ -34,6 +38,15 @@ std::optional<PageEntry> find_relative(BTree& tree, const PageEntry& position, i
 
 // The tree a key's entries are in: its KeyState's, else the table's.
 BTree& key_tree(TableState& state, drivers::DrvKCB& key);
+// The walk cursor over that tree (no key: the table's own).
+EntryCursor& walk_cursor(TableState& state, drivers::DrvKCB* key);
+
+// find_record_entry and find_relative for NEXT and PREVIOUS, through `walk`
+// (over the same tree): from the entry it stands on when that is the
+// position's, else from the position's key. The cursor is left on the
+// answer's entry.
+std::optional<PageEntry> step_record_entry(EntryCursor& walk, std::uint32_t table, std::uint32_t record, int direction);
+std::optional<PageEntry> step_relative(EntryCursor& walk, const PageEntry& position, int direction);
 
 // The record number an entry of the table stands for: a record entry's own,
 // a key entry's last four bytes.

@@ -52,9 +52,9 @@ std::optional<PageEntry> find_candidate(drivers::DrvFCB& block, TableState& stat
   const std::uint32_t at = candidate_record(state.position);
   switch (mode) {
     case position_mode::kRecordOrder:
-      return find_record_entry(tree, state.table, at, dir);
+      return step_record_entry(walk_cursor(state, nullptr), state.table, at, dir);
     case position_mode::kKeyOrder:
-      return find_relative(key_tree(state, order_key(block)), state.position, dir);
+      return step_relative(walk_cursor(state, &order_key(block)), state.position, dir);
     case position_mode::kFileStart:
       return find_first_of_kind(tree, state.table, entry_kind::kRecord, dir == direction::kPrevious);
     case position_mode::kFilePointer: {
@@ -109,7 +109,7 @@ int load_record(drivers::DrvFCB& block, const PageEntry& entry) {
   const std::uint32_t record = candidate_record(entry);
   // The entry where it lies: nothing below loads a page before its bytes are
   // copied into the record.
-  const TreeEntry* stored = find_live_record_entry(state.tree(), state.table, record);
+  const TreeEntry* stored = find_live_record_entry(state, record);
   if (stored == nullptr) return kRecordNotFound;
   require_image_length(block, stored->data(), record);
   if (state.flags & table_flag::kHoldRequested) {

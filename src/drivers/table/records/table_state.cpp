@@ -51,6 +51,7 @@ void TableState::attach_file(TableFile& target, std::uint32_t number) {
   count_cursor = std::make_unique<EntryCursor>(*tree_);
   count_cursor->set(count_key(number, kRecordsCountIndex));
   add_cursor = std::make_unique<EntryCursor>(*tree_);
+  walk_cursor = std::make_unique<EntryCursor>(*tree_);
   damaged = false;
   enrol(target, *this);
 }
@@ -59,6 +60,7 @@ void TableState::detach_file() {
   // Cursors first: they are registered with the tree's pages.
   count_cursor.reset();
   add_cursor.reset();
+  walk_cursor.reset();
   tree_.reset();
   if (file) withdraw(*file, *this);
   file = nullptr;
@@ -78,10 +80,12 @@ void KeyState::attach_file(TableFile& target, std::uint32_t table, std::uint8_t 
   tree_ = std::make_unique<BTree>(target);
   count_cursor = std::make_unique<EntryCursor>(*tree_);
   count_cursor->set(count_key(table, number));
+  walk_cursor = std::make_unique<EntryCursor>(*tree_);
 }
 
 void KeyState::detach_file() {
   count_cursor.reset();
+  walk_cursor.reset();
   tree_.reset();
   file = nullptr;
 }

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "drivers/base/driver_control_block.h"
+#include "drivers/table/cipher/cipher_failure.h"
 #include "drivers/table/journal/table_file.h"
 #include "drivers/table/store/btree.h"
 #include "drivers/table/store/entry_cursor.h"
@@ -87,6 +88,11 @@ struct TableState final : drivers::BlockExtension {
   std::int64_t hold_start = 0;     // hundredths of a second, see hold_clock()
   std::unique_ptr<EntryCursor> count_cursor;  // on the records' count entry
   std::unique_ptr<EntryCursor> add_cursor;    // left on the last added record
+  // Left where the last NEXT or PREVIOUS in record order (or in a key whose
+  // entries share the table's tree) found its entry, so that the next step
+  // moves within that leaf instead of searching from the root. Only a hint:
+  // it is used when it stands on the very key the position names.
+  std::unique_ptr<EntryCursor> walk_cursor;
   std::uint32_t deferred_operations = 0;  // since the last commit under STREAM or BUILD
   runtime::CollationImage collation;  // the table's stored collating sequence
   bool oem = false;                   // the table stores text in the OEM code page
@@ -94,6 +100,9 @@ struct TableState final : drivers::BlockExtension {
   // An engine fault inside a change left this table's file abandoned; the
   // driver refuses further work on the block until it is opened again.
   bool damaged = false;
+  // Why the last open's cipher could not be made (the file error the
+  // driver posts with its answer); cleared by the next open.
+  std::optional<CipherFailure> cipher_failure;
 
  private:
   std::unique_ptr<BTree> tree_;
@@ -114,6 +123,7 @@ struct KeyState final : drivers::BlockExtension {
 
   TableFile* file = nullptr;
   std::unique_ptr<EntryCursor> count_cursor;
+  std::unique_ptr<EntryCursor> walk_cursor;  // as TableState's, in this key's tree
   std::uint8_t key_number = 0;  // the key-number byte of its entries
 
  private:

@@ -62,6 +62,10 @@ class EntryCursor {
 
   // Positioned on a live entry of a cached page.
   bool in_page() const { return page_ != nullptr; }
+  // Positioned on a live entry with exactly this key. Looks at nothing but
+  // the entry (next() and current() read the header first, and a changed
+  // file drops the page, which leaves the cursor on a copy of the key).
+  bool stands_on(ByteView key) const { return page_ != nullptr && compare_keys(node_->key(), key) == 0; }
   // Stands on nothing at all (no entry and no key to find again).
   bool at_end() const { return page_ == nullptr && !key_; }
 

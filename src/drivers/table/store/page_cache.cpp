@@ -1,5 +1,6 @@
 #include "drivers/table/store/page_cache.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -24,9 +25,28 @@ void PageCache::link_before(PageRingLink& head, PageRingLink& link) noexcept {
   head.prev = &link;
 }
 
+namespace {
+// Blocks from here on (files past 2 GiB) are found through the hash table
+// only, so the index never grows beyond 32 MiB.
+constexpr std::size_t kIndexedBlocks = std::size_t{1} << 22;
+}  // namespace
+
 CachedPage* PageCache::find(PageNumber number) const {
+  // Every cached page below the index's size is in the index.
+  if (number >= 0 && static_cast<std::uint64_t>(number) < by_block_.size())
+    return by_block_[static_cast<std::size_t>(number)];
   const auto it = pages_.find(number);
   return it != pages_.end() ? it->second.get() : nullptr;
+}
+
+void PageCache::index(PageNumber number, CachedPage* page) {
+  if (number < 0 || static_cast<std::uint64_t>(number) >= kIndexedBlocks) return;
+  const auto block = static_cast<std::size_t>(number);
+  if (block >= by_block_.size()) {
+    if (page == nullptr) return;
+    by_block_.resize(std::min(kIndexedBlocks, std::max(block + 1, by_block_.size() * 2)), nullptr);
+  }
+  by_block_[block] = page;
 }
 
 CachedPage& PageCache::add(PageNumber number) {
@@ -36,6 +56,7 @@ CachedPage& PageCache::add(PageNumber number) {
   CachedPage& ref = *page;
   if (!pages_.try_emplace(number, std::move(page)).second)
     throw std::logic_error("page " + std::to_string(number) + " is cached already");
+  index(number, &ref);
   link_before(clean_ring_, ref);
   ++clean_count_;
   touch(ref);
@@ -67,6 +88,7 @@ std::unique_ptr<CachedPage> PageCache::take(CachedPage& page) {
     throw std::logic_error("page " + std::to_string(page.number) + " is not in this cache");
   std::unique_ptr<CachedPage> owned = std::move(it->second);
   pages_.erase(it);
+  index(owned->number, nullptr);
   return owned;
 }
 
@@ -76,7 +98,9 @@ void PageCache::renumber(CachedPage& page, PageNumber to) {
   std::unique_ptr<CachedPage> owned = take(page);
   owned->number = to;
   if (owned->tree) owned->tree->set_number(to);
+  CachedPage* ref = owned.get();
   pages_.emplace(to, std::move(owned));
+  index(to, ref);
 }
 
 void PageCache::remove(CachedPage& page) {
@@ -96,6 +120,7 @@ void PageCache::charge(CachedPage& page, std::size_t bytes) noexcept {
 }
 
 void PageCache::clear() {
+  by_block_.clear();
   pages_.clear();
   clean_ring_.prev = clean_ring_.next = &clean_ring_;
   dirty_ring_.prev = dirty_ring_.next = &dirty_ring_;

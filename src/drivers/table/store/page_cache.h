@@ -1,6 +1,7 @@
 #pragma once
-// The pages of one table file that are in memory, found by page number
-// in a hash table. Clean pages sit in a ring in least-recently-used
+// The pages of one table file that are in memory, found by page number:
+// pages with a place straight by their block number, temporary ones in a
+// hash table. Clean pages sit in a ring in least-recently-used
 // order and are evicted once the memory they take passes a byte budget;
 // dirty pages sit in a second ring in the order they became dirty and stay
 // until the commit writes them (or the cache is dropped). The cache never
@@ -105,10 +106,15 @@ class PageCache {
   static void unlink(PageRingLink& link) noexcept;
   static void link_before(PageRingLink& head, PageRingLink& link) noexcept;
   std::unique_ptr<CachedPage> take(CachedPage& page);
+  void index(PageNumber number, CachedPage* page);
 
   // A long transaction holds tens of thousands of dirty pages, and a large
   // budget as many clean ones: the table grows with them.
   std::unordered_map<PageNumber, std::unique_ptr<CachedPage>> pages_;
+  // The same pages with a place, by block number (null: not cached), so that
+  // every level of every descent finds its page without hashing. Blocks of a
+  // file are numbered densely from 0.
+  std::vector<CachedPage*> by_block_;
   PageRingLink clean_ring_;
   PageRingLink dirty_ring_;
   std::size_t clean_count_ = 0;

@@ -146,16 +146,24 @@ std::vector<PageNumber> PageTree::child_numbers() const {
   return out;
 }
 
-TreeEntry* PageTree::first() const {
+void PageTree::find_ends() const {
   TreeEntry* n = root_;
   while (n && n->left_) n = n->left_;
-  return n;
+  first_ = n;
+  n = root_;
+  while (n && n->right_) n = n->right_;
+  last_ = n;
+  ends_known_ = true;
+}
+
+TreeEntry* PageTree::first() const {
+  if (!ends_known_) find_ends();
+  return first_;
 }
 
 TreeEntry* PageTree::last() const {
-  TreeEntry* n = root_;
-  while (n && n->right_) n = n->right_;
-  return n;
+  if (!ends_known_) find_ends();
+  return last_;
 }
 
 TreeEntry* PageTree::find(ByteView key) const {
@@ -251,6 +259,7 @@ TreeEntry* PageTree::insert(PageEntry entry, PageNumber child) {
   auto fresh = std::unique_ptr<TreeEntry>(new TreeEntry(std::move(entry), is_leaf() ? 0 : child));
   TreeEntry* node = fresh.get();
   root_ = insert_node(root_, node);
+  ends_changed();
   fresh.release();
   ++loose_nodes_;
   root_->parent_ = nullptr;
@@ -303,6 +312,7 @@ PageEntry PageTree::unlink(TreeEntry* x) {
     m->left_->parent_ = m;
     repl = m;
   }
+  ends_changed();
   if (repl) repl->parent_ = x->parent_;
   if (!x->parent_) {
     root_ = repl;
@@ -355,6 +365,8 @@ void PageTree::take_all(PageTree& empty_page) {
   if (!empty_page.empty()) throw std::logic_error("take_all into a page that holds entries");
   detach_cursors();
   empty_page.detach_cursors();
+  ends_changed();
+  empty_page.ends_changed();
   empty_page.root_ = root_;
   empty_page.level_ = level_;
   empty_page.size_estimate_ = size_estimate_;
@@ -370,6 +382,8 @@ void PageTree::split_at_root(PageTree& empty_page) {
   if (!empty_page.empty()) throw std::logic_error("split into a page that holds entries");
   if (count() < 2) raise_engine_fault(status::kSplitTooFewEntries, "split of a page with fewer than two entries");
   detach_cursors();
+  ends_changed();
+  empty_page.ends_changed();
   empty_page.level_ = level_;
   empty_page.blocks_ = blocks_;  // both halves may hold pooled nodes
   TreeEntry* n = root_;
@@ -425,6 +439,13 @@ std::string PageTree::validate() const {
   for (const TreeEntry* n = first(); n; n = n->next()) {
     if (prev && compare_keys(prev->key(), n->key()) >= 0) problems += "keys out of order; ";
     prev = n;
+  }
+  if (ends_known_) {
+    const TreeEntry* leftmost = root_;
+    while (leftmost && leftmost->left_) leftmost = leftmost->left_;
+    const TreeEntry* rightmost = root_;
+    while (rightmost && rightmost->right_) rightmost = rightmost->right_;
+    if (first_ != leftmost || last_ != rightmost) problems += "first or last entry out of date; ";
   }
   if (computed_estimate() != size_estimate_)
     problems += "size estimate " + std::to_string(size_estimate_) + " but entries need " +

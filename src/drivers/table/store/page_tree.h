@@ -97,6 +97,8 @@ class PageTree {
   TablePage borrowed_table_page() const;
   std::vector<PageNumber> child_numbers() const;
 
+  // Kept from one change of the tree to the next, so asking is O(1) while
+  // the page only is read.
   TreeEntry* first() const;
   TreeEntry* last() const;
   TreeEntry* find(ByteView key) const;           // equal key
@@ -145,6 +147,8 @@ class PageTree {
   std::size_t computed_estimate() const;
   std::size_t count_loose_nodes() const;
   void destroy(TreeEntry* node);
+  void find_ends() const;
+  void ends_changed() noexcept { ends_known_ = false; }
 
   PageNumber number_;
   std::uint8_t level_;
@@ -155,6 +159,10 @@ class PageTree {
   // Nodes allocated one by one (inserted since the page was read); with none,
   // freeing the page needs no walk over its nodes.
   std::size_t loose_nodes_ = 0;
+  // The first and last entries, while ends_known_.
+  mutable TreeEntry* first_ = nullptr;
+  mutable TreeEntry* last_ = nullptr;
+  mutable bool ends_known_ = false;
 };
 
 }  // namespace brenvik::table

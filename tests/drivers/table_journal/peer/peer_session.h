@@ -7,7 +7,9 @@
 // It is header-only because both binaries compile it.
 //
 // Commands:
-//   open <path> <mode>        ok <answer>       (mode: decimal open-mode word)
+//   open <path> <mode> [owner]
+//                             ok <answer>       (mode: decimal open-mode word; an
+//                             owner enciphers with the built-in cipher)
 //   slot <n>                  ok                (the reader slot to start from)
 //   read-begin                ok <answer>       header read in read state: holds a reader slot
 //   end                       ok <answer>       end_access (commit, then read state)
@@ -31,6 +33,14 @@
 //                             commit point)
 //   budget <bytes>            ok                the page cache's budget for clean pages
 //   cached                    ok <pages>        clean pages in the page cache
+//   unlocked <0|1>            ok                reads from now on go without a lock while
+//                                               the file is unchanged (TableFile::UnlockedReads),
+//                                               or no longer
+//   without-lock              ok <0|1>          the current access took no lock
+//   drop                      ok                drop_cache
+//   size <record>             ok <bytes>        the record's data length, -1 when absent
+//   pair-run <count>          committed <n> per commit of records 1 and 2, both
+//                                               given the size 10 + n in one commit, then ok
 //   close                     ok <answer>
 // The session ends at end of input.
 
@@ -40,6 +50,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -126,7 +137,8 @@ class PeerSession {
       std::string path;
       words >> path;
       const int mode = static_cast<int>(number());
-      return ok(file_.open(path, mode));
+      words >> owner_;  // none leaves it empty: a plain file
+      return ok(file_.open(path, mode, FileKey{owner_, nullptr}));
     }
     if (command == "slot") {
       file_.physical().set_lock_slot(static_cast<std::uint32_t>(number()));
@@ -188,6 +200,35 @@ class PeerSession {
     }
     if (command == "cached") return ok(static_cast<long long>(file_.cache().clean_count()));
     if (command == "close") return ok(file_.close());
+    if (command == "unlocked") {
+      if (number() != 0) {
+        if (!unlocked_) unlocked_.emplace(file_);
+      } else {
+        unlocked_.reset();
+      }
+      return "ok";
+    }
+    if (command == "without-lock") return ok(file_.unlocked_access() ? 1 : 0);
+    if (command == "drop") {
+      file_.drop_cache();
+      return "ok";
+    }
+    if (command == "size") {
+      BTree tree(file_);
+      const TreeEntry* found = tree.find_entry(record_key(kPeerTable, static_cast<std::uint32_t>(number())));
+      return ok(found != nullptr ? static_cast<long long>(found->data().size()) : -1);
+    }
+    if (command == "pair-run") {
+      const auto count = static_cast<std::uint32_t>(number());
+      for (std::uint32_t n = 1; n <= count; ++n) {
+        if (const int answer = file_.leave_read_state(); answer != 0) return "error change " + std::to_string(answer);
+        put(1, 10 + n);
+        put(2, 10 + n);
+        if (const int answer = file_.enter_read_state(); answer != 0) return "error commit " + std::to_string(answer);
+        if (!write_all(out_, "committed " + std::to_string(n) + "\n")) return "error pipe";
+      }
+      return "ok";
+    }
     return "error unknown command: " + line;
   }
 
@@ -231,6 +272,8 @@ class PeerSession {
   long long traced_ = 0;
   std::unique_ptr<FlushPause> pause_;
   TableFile file_;
+  std::string owner_;  // the open's owner; the key must outlive the file's opens
+  std::optional<TableFile::UnlockedReads> unlocked_;  // after file_: it goes first
 };
 
 }  // namespace brenvik::table::peer
