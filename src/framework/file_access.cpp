@@ -296,11 +296,14 @@ int FileAccess::TryDeleteRecord() {
 
 int FileAccess::DeleteRecord() {
   const int rc = TryDeleteRecord();
-  if (rc == 0) return 0;
+  if (rc != 0) RaiseDeleteError();
+  return rc;
+}
+
+void FileAccess::RaiseDeleteError() {
   const runtime::ErrorState failed = errors().save();
   Raise(msg::kRecordDeleteError);
   errors().restore(failed);
-  return rc;
 }
 
 std::vector<std::uint8_t> FileAccess::SaveBuffer() const { return {record_.begin(), record_.end()}; }

@@ -126,6 +126,9 @@ class FileAccess {
   // DELETE of the current record; 13 on failure.
   int DeleteRecord();
   int TryDeleteRecord();
+  // Message 13 "Record was not deleted" for the error the thread's error
+  // state holds.
+  void RaiseDeleteError();
 
   // The key a duplicate was found in (after a failed insert or update): its
   // registered label, or empty.

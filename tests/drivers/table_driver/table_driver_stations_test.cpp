@@ -87,6 +87,27 @@ TEST_F(TwoStations, AHeldRecordIsRefusedToTheOtherStation) {
   EXPECT_EQ(first_.ask("get 1"), "ok 1 Other 11.00");
 }
 
+// A station whose write waits for the file (another station's transaction
+// holds it) does not hold the record meanwhile: the transaction can delete
+// that record and commit, and the waiting write then finds it gone. Were the
+// record locked before the file, the delete would meet a lock that nobody
+// releases until the transaction gives up.
+TEST_F(TwoStations, AWriteWaitingForTheFileHoldsNoRecordTheTransactionNeeds) {
+  ASSERT_EQ(first_.ask("logout"), "ok");
+  ASSERT_EQ(first_.ask("put 2 Jones 21.00"), "ok");  // the file's write access stays with the transaction
+  DrvshStation* second = &second_;
+  auto waiting = std::async(std::launch::async, [second] { return second->ask("put 1 Other 11.00"); });
+  // Long enough for the second station to be waiting; the outcome below
+  // does not depend on it.
+  ASSERT_EQ(first_.ask("sleep 300"), "ok");
+  EXPECT_EQ(first_.ask("delete 1"), "ok");
+  ASSERT_EQ(first_.ask("commit"), "ok");
+  ASSERT_EQ(waiting.wait_for(std::chrono::seconds(15)), std::future_status::ready);
+  EXPECT_EQ(answer_code(waiting.get()), 33) << "the waiting write found its record gone";
+  EXPECT_EQ(second_.ask("records"), "ok 1");
+  EXPECT_EQ(second_.ask("get 2"), "ok 2 Jones 21.00");
+}
+
 TEST_F(TwoStations, ALockedFileMakesTheTimedLockOfTheOtherAnswer32) {
   ASSERT_EQ(first_.ask("lock"), "ok");
   EXPECT_EQ(answer_code(second_.ask("lock 1")), 32);
