@@ -2,11 +2,10 @@
 // publish what the driver offers.
 
 #include <array>
-#include <set>
 #include <vector>
 
 #include "binary_file_fixture.h"
-#include "drivers/base/driver_opcode.h"
+#include "drivers/flatfile/published_operations.h"
 
 namespace brenvik::binary::testing {
 namespace {
@@ -174,11 +173,7 @@ TEST_F(BinaryDriverTest, PublishesExactlyTheOperationsItHandles) {
       Op::LOCKfilesec, Op::UNLOCK, Op::NAME, Op::SEND, Op::SET_PROPERTY, Op::GET_PROPERTY, Op::GETSTATE,
       Op::RESTORESTATE, Op::FREESTATE,
   };
-  for (int code = 1; code <= 108; ++code) {
-    SCOPED_TRACE(code);
-    const bool offered = published.count(static_cast<Op>(code)) != 0;
-    EXPECT_EQ(file_get_property(f.fcb(), "29512", code), offered ? "1" : "0");
-  }
+  flatfile::testing::expect_published_exactly(f.fcb(), published);
 }
 
 }  // namespace

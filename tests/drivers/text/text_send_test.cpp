@@ -1,11 +1,10 @@
 // The options (by SEND and in the driver string), what lasts across CLOSE
 // and OPEN, the record declaration and the operations a text file lacks.
 
-#include <set>
 #include <vector>
 
 #include "text_file_fixture.h"
-#include "drivers/base/driver_opcode.h"
+#include "drivers/flatfile/published_operations.h"
 
 namespace brenvik::text::testing {
 namespace {
@@ -151,11 +150,7 @@ TEST_F(TextDriverTest, PublishesExactlyTheOperationsItHandles) {
       Op::APPENDlen, Op::PUT, Op::PUTfileptr, Op::PUTfileptrlen, Op::LOCKfile, Op::LOCKfilesec, Op::UNLOCK,
       Op::NAME, Op::SEND, Op::SET_PROPERTY, Op::GET_PROPERTY, Op::GETSTATE, Op::RESTORESTATE, Op::FREESTATE,
   };
-  for (int code = 1; code <= 108; ++code) {
-    SCOPED_TRACE(code);
-    const bool offered = published.count(static_cast<Op>(code)) != 0;
-    EXPECT_EQ(file_get_property(f.fcb(), "29512", code), offered ? "1" : "0");
-  }
+  flatfile::testing::expect_published_exactly(f.fcb(), published);
 }
 
 }  // namespace
