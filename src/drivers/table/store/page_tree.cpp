@@ -1,6 +1,7 @@
 #include "drivers/table/store/page_tree.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -23,19 +24,36 @@ constexpr std::size_t kArenaSlack = 32768;
 
 std::uint32_t child_block(PageNumber child) { return child >= 0 ? static_cast<std::uint32_t>(child) : 0; }
 
-std::uint64_t key_prefix(ByteView key) noexcept {
+// Eight bytes of `key` from `at` as a big-endian number, zeros past its end.
+// Keys whose words up to some point are equal sort as their next words do,
+// and keys whose every word is equal as their lengths.
+inline std::uint64_t key_word(ByteView key, std::size_t at) noexcept {
+  const std::size_t left = key.size() > at ? key.size() - at : 0;
+  if (left >= 8) {
+    std::uint64_t v;
+    std::memcpy(&v, key.data() + at, 8);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+    return v;
+  }
   std::uint64_t p = 0;
-  const std::size_t n = std::min<std::size_t>(key.size(), 8);
-  for (std::size_t i = 0; i < n; ++i) p |= std::uint64_t{key[i]} << (56 - 8 * i);
+  for (std::size_t i = 0; i < left; ++i) p |= std::uint64_t{key[at + i]} << (56 - 8 * i);
   return p;
 }
+
+std::uint64_t key_prefix(ByteView key) noexcept { return key_word(key, 0); }
 
 // compare_keys(slot's key, key), where `prefix` is key_prefix(key).
 inline int compare_slot(const TreeEntry& slot, std::uint64_t slot_prefix, std::uint64_t prefix, ByteView key) noexcept {
   if (slot_prefix != prefix) return slot_prefix < prefix ? -1 : 1;
   const ByteView own = slot.key();
-  if (own.size() >= 8 && key.size() >= 8) return compare_keys(own.subspan(8), key.subspan(8));
-  return compare_keys(own, key);
+  const std::size_t longest = std::max(own.size(), key.size());
+  for (std::size_t at = 8; at < longest; at += 8) {
+    const std::uint64_t a = key_word(own, at);
+    const std::uint64_t b = key_word(key, at);
+    if (a != b) return a < b ? -1 : 1;
+  }
+  if (own.size() == key.size()) return 0;
+  return own.size() < key.size() ? -1 : 1;
 }
 
 }  // namespace
