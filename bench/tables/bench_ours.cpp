@@ -20,10 +20,18 @@ int error_code() { return runtime::current_thread_context().errors().error_code(
 
 class OurStore final : public Store {
  public:
-  OurStore(runtime::DriverEntry entry, const std::string& path, Sharing sharing)
+  OurStore(runtime::DriverEntry entry, const std::string& path, Sharing sharing, Cipher cipher)
       : instance_(dictionary::make_file_instance(dictionary::RecordType::Employee)) {
     instance_->control_block().driver_entry = entry;
     instance_->set_file_name(path);
+    if (cipher != Cipher::none) {
+      fcb().owner = "bench-owner";
+      fcb().owner_length = runtime::kZeroTerminated;
+    }
+    if (cipher == Cipher::rc4) {
+      fcb().driver_string = "/KeyAlgorithm=26625";
+      fcb().driver_string_length = runtime::kZeroTerminated;
+    }
     runtime::file_create(fcb());
     runtime::file_open(fcb(), sharing == Sharing::exclusive ? 0x12 : 0x42);
     ok_ = error_code() == 0;
@@ -117,8 +125,9 @@ class OurStore final : public Store {
 
 }  // namespace
 
-std::unique_ptr<Store> make_our_store(runtime::DriverEntry entry, const std::string& path, Sharing sharing) {
-  auto store = std::make_unique<OurStore>(entry, path, sharing);
+std::unique_ptr<Store> make_our_store(runtime::DriverEntry entry, const std::string& path, Sharing sharing,
+                                      Cipher cipher) {
+  auto store = std::make_unique<OurStore>(entry, path, sharing, cipher);
   if (!store->ok()) return nullptr;
   return store;
 }

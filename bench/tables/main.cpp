@@ -198,6 +198,23 @@ int main(int argc, char** argv) {
     }
     runs.emplace_back(ours, theirs);
   }
+  // The same workloads on enciphered files (shared mode), beside our plain
+  // shared rows: what enciphering every unit costs.
+  if (only != "sqlite") {
+    using brenvik::bench::Cipher;
+    const Run builtin = run_in_child(
+        [&] { return brenvik::bench::make_our_store(entry, dir + "/EMPLOYEE_enc.BQT", Sharing::shared, Cipher::builtin); },
+        sizes, ids);
+    const Run rc4 = run_in_child(
+        [&] { return brenvik::bench::make_our_store(entry, dir + "/EMPLOYEE_rc4.BQT", Sharing::shared, Cipher::rc4); },
+        sizes, ids);
+    std::printf("%-22s %12s %12s %12s\n", "ENCIPHERED", "PLAIN_PER_S", "BUILTIN_PER_S", "RC4_PER_S");
+    for (std::size_t i = 0; i < kWorkloadCount; ++i) {
+      if (builtin.rates[i] < 0 || rc4.rates[i] < 0) status = 1;
+      std::printf("%-22s %12.0f %12.0f %12.0f\n", kWorkloads[i], runs[0].first.rates[i], builtin.rates[i],
+                  rc4.rates[i]);
+    }
+  }
   const auto mib = [](long kib) {
     if (kib < 0) return std::string("-");  // not run
     return std::to_string(kib / 1024) + "." + std::to_string(kib % 1024 * 10 / 1024);

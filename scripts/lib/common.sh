@@ -5,7 +5,7 @@ BRENVIK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 BRENVIK_PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  qt6-base-dev libgl-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev libgl-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   fonts-liberation2 poppler-utils libxml2-utils xvfb libsqlite3-dev
 )
 

@@ -51,6 +51,7 @@ TableAutoNumbers::~TableAutoNumbers() {
 }
 
 void TableAutoNumbers::Release() {
+  reserved_left_ = 0;
   if (!open_) return;
   const runtime::ErrorState saved = errors().save();
   runtime::file_close(counter_->control_block());
@@ -100,6 +101,31 @@ int TableAutoNumbers::HighestStored(framework::FileAccess& file, const framework
 }
 
 int TableAutoNumbers::Number(framework::FileAccess& file, const framework::RegisteredKey& key) {
+  if (reserved_left_ == 0) {
+    if (const int rc = Take(file, key, 1, reserved_next_); rc != 0) return rc;
+    reserved_left_ = 1;
+  }
+  const std::int32_t component = key.key->components[0];
+  const FieldDecl& f = layout_->fields[static_cast<std::size_t>(component - 1)];
+  RecordView(*layout_, file.Record()).set_integer(f.name, reserved_next_);
+  ++reserved_next_;
+  --reserved_left_;
+  return 0;
+}
+
+int TableAutoNumbers::Reserve(framework::FileAccess& file, const framework::RegisteredKey& key, int count) {
+  if (count <= reserved_left_) return 0;
+  // Numbers left from an earlier reservation are given up: never given
+  // twice means a number may go unused, never that one is used again.
+  std::int64_t first = 0;
+  if (const int rc = Take(file, key, count, first); rc != 0) return rc;
+  reserved_next_ = first;
+  reserved_left_ = count;
+  return 0;
+}
+
+int TableAutoNumbers::Take(framework::FileAccess& file, const framework::RegisteredKey& key, int count,
+                           std::int64_t& first) {
   if (key.key->component_count != 1)
     throw std::logic_error("auto-numbered key " + key.label + " must have one component");
   if (const int rc = OpenCounter(file); rc != 0) return rc;
@@ -112,6 +138,8 @@ int TableAutoNumbers::Number(framework::FileAccess& file, const framework::Regis
     runtime::file_hold(counter, kHoldSeconds);
     runtime::file_get_key(counter, counter_->keys()[0]);
     const int fetched = error_code();
+    // Another station's hold that outlasted the wait: try once more.
+    if (fetched == runtime::kRecordAlreadyHeld && attempt + 1 < kAttempts) continue;
     if (fetched != 0 && fetched != runtime::kRecordNotFound) return fetched;
     const bool stored = fetched == 0;
     const std::int64_t last = stored ? counter_record.integer("LAST") : 0;
@@ -122,7 +150,8 @@ int TableAutoNumbers::Number(framework::FileAccess& file, const framework::Regis
       return rc;
     }
     const std::int64_t next = std::max(last, highest) + 1;
-    if (next > std::numeric_limits<std::int32_t>::max()) {
+    const std::int64_t end = next + count - 1;
+    if (end > std::numeric_limits<std::int32_t>::max()) {
       if (stored) runtime::file_release(counter);
       errors().set_error(runtime::kCreatesDuplicateKey);  // no number is left to give
       return runtime::kCreatesDuplicateKey;
@@ -131,7 +160,7 @@ int TableAutoNumbers::Number(framework::FileAccess& file, const framework::Regis
       counter_->clear_record();
       counter_record.set_text("LABEL", key.label);
     }
-    counter_record.set_integer("LAST", next);
+    counter_record.set_integer("LAST", end);
     errors().clear_error();
     if (stored)
       runtime::file_put(counter);
@@ -141,9 +170,7 @@ int TableAutoNumbers::Number(framework::FileAccess& file, const framework::Regis
     // Another station made the counter record first: take it from there.
     if (!stored && written == runtime::kCreatesDuplicateKey) continue;
     if (written != 0) return written;
-    const std::int32_t component = key.key->components[0];
-    const FieldDecl& f = layout_->fields[static_cast<std::size_t>(component - 1)];
-    RecordView(*layout_, file.Record()).set_integer(f.name, next);
+    first = next;
     return 0;
   }
   errors().set_error(runtime::kRecordAlreadyHeld);

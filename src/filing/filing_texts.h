@@ -57,8 +57,16 @@ inline constexpr Bilingual kTooManyPayers{"The return holds %1 payers; at most 9
 
 // ---- payers left out ----
 inline constexpr Bilingual kSkippedGone{"Payer number %1: no longer on file", "Payeur num\xE9ro %1 : n'existe plus"};
-inline constexpr Bilingual kSkippedYear{"%1: tax year %2", "%1 : ann\xE9" "e d'imposition %2"};
-inline constexpr Bilingual kSkippedType{"%1: return type %2", "%1 : genre de d\xE9" "claration %2"};
+inline constexpr Bilingual kSkippedYear{"%1: its tax year is %2, and this return is for %3",
+                                        "%1 : son ann\xE9" "e d'imposition est %2, et cette d\xE9" "claration est pour %3"};
+// %2 the payer's data type, %3 the run's return type, both as words.
+inline constexpr Bilingual kSkippedType{"%1: its slips are of type %2, and this return files %3 slips",
+                                        "%1 : ses feuillets sont de type %2, et cette d\xE9" "claration produit des "
+                                        "feuillets de type %3"};
+inline constexpr Bilingual kTypeOriginal{"Original", "Original"};
+inline constexpr Bilingual kTypeAmended{"Amended", "Modifi\xE9"};
+inline constexpr Bilingual kTypeCancelled{"Cancelled", "Annul\xE9"};
+inline constexpr Bilingual kTypeNone{"(none)", "(aucun)"};
 inline constexpr Bilingual kSkippedNoSlip{"%1: no slip to file", "%1 : aucun feuillet \xE0 produire"};
 
 // ---- the answer ----

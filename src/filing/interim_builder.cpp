@@ -62,6 +62,20 @@ class Builder {
   std::string t(const Bilingual& text, std::initializer_list<std::string_view> args = {}) const {
     return say(text, lang_, args);
   }
+  // A data type as the forms name it; a code that is none of them, quoted;
+  // a blank one, said to be none.
+  std::string type_words(std::string_view code) const {
+    if (const std::optional<ReturnType> type = return_type_of(code)) {
+      switch (*type) {
+        case ReturnType::original: return t(X::kTypeOriginal);
+        case ReturnType::amended: return t(X::kTypeAmended);
+        case ReturnType::cancelled: return t(X::kTypeCancelled);
+      }
+    }
+    const std::string code_itself = trimmed(code);
+    if (code_itself.empty()) return t(X::kTypeNone);
+    return "\"" + code_itself + "\"";
+  }
   // A text copied into the return must be one XML can carry. `who` names
   // the record, built only when there is something to say.
   template <typename Who>
@@ -333,11 +347,13 @@ void Builder::build_payer(std::int32_t payer_number) {
   const ConstImage p = payer.Record();
   const std::string name = t(X::kPayer, {trimmed(text_at(p, P::kSlipName01)), trimmed(text_at(p, P::kUserId))});
   if (text_at(p, P::kYear) != request_.tax_year) {
-    out_.skipped.push_back(t(X::kSkippedYear, {name, text_at(p, P::kYear)}));
+    out_.skipped.push_back(t(X::kSkippedYear, {name, trimmed(text_at(p, P::kYear)), request_.tax_year}));
     return;
   }
-  if (text_at(p, P::kDataOrgAmCxl) != std::string(1, static_cast<char>(type_))) {
-    out_.skipped.push_back(t(X::kSkippedType, {name, text_at(p, P::kDataOrgAmCxl)}));
+  const std::string data_type(text_at(p, P::kDataOrgAmCxl));
+  if (data_type != std::string(1, static_cast<char>(type_))) {
+    const std::string filed = type_words(std::string(1, static_cast<char>(type_)));
+    out_.skipped.push_back(t(X::kSkippedType, {name, type_words(data_type), filed}));
     return;
   }
 

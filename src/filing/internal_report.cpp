@@ -5,6 +5,7 @@
 #include "filing/filing_reports.h"
 #include "filing/report_transmitter.h"
 #include "filing/summary_work_file.h"
+#include "printing/reports/layout_parts.h"
 
 namespace brenvik::filing {
 namespace {
@@ -17,8 +18,15 @@ constexpr int kNameX = 760, kNameW = 2000;
 constexpr int kSlipsX = 2760, kSlipsW = 560;
 constexpr int kAmountX = 3380, kAmountW = 770;
 constexpr int kLine = 190;
-constexpr const char* kAmountPicture = "@n14.2B";  // blank when zero
-constexpr const char* kTotalPicture = "@n14.2";
+// Amounts in 14 with two places, widened until the sum fits (a line of a
+// billion and more is shown whole, never as '#' marks); a line's zero is
+// blank, a total's shown.
+constexpr int kAmountDigits = 14;
+
+rp::FieldValue amount_text(const runtime::Decimal& value, bool blank_when_zero) {
+  if (blank_when_zero && value.is_zero()) return rp::FieldValue{std::string()};
+  return rp::FieldValue{printing::reports::fitting_number(value, kAmountDigits, 2)};
+}
 
 // The column headings, two rows each: English, then French.
 struct Heading {
@@ -104,12 +112,18 @@ InternalReport::InternalReport(std::string return_name)
   totals.add(rp::value_control(column(0, 80, kLine), [this] { return rp::FieldValue{runtime::Decimal::from_int(summaries_)}; }, "@n7"))
       .named("summaries")
       .aligned(rp::Alignment::right);
-  totals.add(rp::text_control(column(1, 80, kLine), "Summaries")).named("totals label");
+  // The noun follows the count: "1 Summary", "2 Summaries" ("0 Sommaire",
+  // "1 Sommaire", "2 Sommaires" in French).
+  totals.add(rp::value_control(column(1, 80, kLine), [this] {
+         const bool one = french_ ? summaries_ <= 1 : summaries_ == 1;
+         return rp::FieldValue{std::string(french_ ? (one ? "Sommaire" : "Sommaires") : (one ? "Summary" : "Summaries"))};
+       }))
+      .named("totals label");
   totals.add(rp::value_control(column(2, 80, kLine), [this] { return rp::FieldValue{runtime::Decimal::from_int(slip_total_)}; }, "@n7"))
       .named("slip total")
       .aligned(rp::Alignment::right);
   for (int i = 0; i < 6; ++i)
-    totals.add(rp::value_control(column(3 + i, 80, kLine), [this, i] { return rp::FieldValue{totals_[i]}; }, kTotalPicture))
+    totals.add(rp::value_control(column(3 + i, 80, kLine), [this, i] { return amount_text(totals_[i], false); }))
         .named("total " + std::to_string(i))
         .aligned(rp::Alignment::right);
   all.footer = std::move(totals);
@@ -126,7 +140,7 @@ InternalReport::InternalReport(std::string return_name)
       .named("slips")
       .aligned(rp::Alignment::right);
   for (int i = 0; i < 6; ++i)
-    line.add(rp::value_control(column(3 + i, 0, kLine), [this, i] { return rp::FieldValue{amounts_[i]}; }, kAmountPicture))
+    line.add(rp::value_control(column(3 + i, 0, kLine), [this, i] { return amount_text(amounts_[i], true); }))
         .named("amount " + std::to_string(i))
         .aligned(rp::Alignment::right);
   layout_.add_detail(std::move(line), 1);
@@ -159,7 +173,6 @@ void InternalReport::FillHeading(printing::ListingRun& run) {
     h.control("h1 " + std::to_string(i)).text = fr ? kHeadings[i].fr1 : kHeadings[i].en1;
     h.control("h2 " + std::to_string(i)).text = fr ? kHeadings[i].fr2 : kHeadings[i].en2;
   }
-  layout_.groups.front().footer->control("totals label").text = fr ? "Sommaires" : "Summaries";
 }
 
 void InternalReport::ProcessRecord(printing::ListingRun& run) {

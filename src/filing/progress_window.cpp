@@ -1,6 +1,7 @@
 #include "filing/progress_window.h"
 
 #include <atomic>
+#include <exception>
 #include <system_error>
 
 #include "dictionary/program_globals.h"
@@ -21,6 +22,9 @@ struct PassState {
   std::atomic<int> percent{0};
   std::atomic<bool> cancelled{false};
   std::atomic<bool> ended{false};
+  // What ended the pass by an exception (a fatal message's end of the
+  // program among them): read after the worker is joined.
+  std::exception_ptr failure;
 };
 
 // The worker's side: every change of the whole percentage (and the end)
@@ -101,7 +105,14 @@ bool RunWithProgress(runtime::WindowSystem& system, const std::function<void(Fil
   try {
     worker = runtime::start_thread([&state, &pass, here] {
       PostedProgress progress(state, here);
-      pass(progress);
+      // An exception ends the pass as its end does, so the window closes;
+      // it is thrown again on the window's thread, whose procedure then
+      // unwinds (and ends the program, for a fatal message) in order.
+      try {
+        pass(progress);
+      } catch (...) {
+        state.failure = std::current_exception();
+      }
       state.ended = true;
       progress.wake();
     });
@@ -117,12 +128,20 @@ bool RunWithProgress(runtime::WindowSystem& system, const std::function<void(Fil
     PassState& state;
     int worker;
     ~Join() {
+      if (worker == 0) return;
       if (!state.ended.load()) state.cancelled = true;
       runtime::join_thread(worker);
     }
   } join{state, worker};
-  ProgressWindow window(system, state);
-  window.Run();
+  {
+    ProgressWindow window(system, state);
+    window.Run();
+  }
+  if (state.ended.load() && state.failure) {
+    runtime::join_thread(worker);
+    join.worker = 0;
+    std::rethrow_exception(state.failure);
+  }
   return state.cancelled.load();
 }
 

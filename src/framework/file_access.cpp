@@ -155,9 +155,28 @@ int FileAccess::PrimeRecord(bool keep) {
   errors().clear_error();
   if (!keep) runtime::file_clear(File());
   PrimeNewRecord();
+  return NumberRecord();
+}
+
+int FileAccess::NumberRecord() {
+  EnsureOnUse();
+  errors().clear_error();
+  return Numbered([this](const RegisteredKey& key) { return numberer_->Number(*this, key); });
+}
+
+int FileAccess::ReserveNumbers(int count) {
+  EnsureOnUse();
+  errors().clear_error();
+  return Numbered([this, count](const RegisteredKey& key) { return numberer_->Reserve(*this, key, count); });
+}
+
+int FileAccess::Numbered(const std::function<int(const RegisteredKey&)>& number) {
+  // A run that answers every box with its default (Yes) must not ask for
+  // ever: after this many tries the failure stands.
+  constexpr int kMostTries = 10;
+  if (!numberer_) return 0;
   for (const RegisteredKey& key : keys_) {
     if (!key.auto_number) continue;
-    if (!numberer_) break;
     if (read_only_ && uses_ > 0 && !platform::folder_writable(platform::folder_of(FileNameText()))) {
       // Nothing can be numbered, let alone stored: say so, not as a
       // numbering failure to try again.
@@ -165,18 +184,20 @@ int FileAccess::PrimeRecord(bool keep) {
       errors().set_error(runtime::kAccessDenied);
       return runtime::kAccessDenied;
     }
-    if (const int rc = numberer_->Number(*this, key); rc != 0) {
+    for (int tries = 1;; ++tries) {
+      const int rc = number(key);
+      if (rc == 0) return 0;
       const runtime::ErrorState failed = errors().save();
       RaiseArguments arguments;
       arguments.file = platform::path_text(FileNameText());
       arguments.key = key.label;
-      Reporter().Raise(msg::kAutoIncrementError, arguments);
+      const unsigned answer = Reporter().Raise(msg::kAutoIncrementError, arguments);
       errors().restore(failed);
-      return rc;
+      if (answer != runtime::kButtonYes || tries == kMostTries) return rc;
+      errors().clear_error();
     }
-    break;  // one auto-numbered key per file
   }
-  return 0;
+  return 0;  // one auto-numbered key per file
 }
 
 FieldCheck FileAccess::CheckField(int, bool) { return FieldCheck::valid; }
@@ -275,11 +296,14 @@ int FileAccess::TryDeleteRecord() {
 
 int FileAccess::DeleteRecord() {
   const int rc = TryDeleteRecord();
-  if (rc == 0) return 0;
+  if (rc != 0) RaiseDeleteError();
+  return rc;
+}
+
+void FileAccess::RaiseDeleteError() {
   const runtime::ErrorState failed = errors().save();
   Raise(msg::kRecordDeleteError);
   errors().restore(failed);
-  return rc;
 }
 
 std::vector<std::uint8_t> FileAccess::SaveBuffer() const { return {record_.begin(), record_.end()}; }

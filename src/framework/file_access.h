@@ -55,6 +55,9 @@ class AutoNumberer {
   // Stores the next number into the key's last component in the record
   // buffer. Answers 0 or an error code (posted as well).
   virtual int Number(FileAccess& file, const RegisteredKey& key) = 0;
+  // Takes the numbers of the next `count` records in one step; Number then
+  // gives them out in order. Answers 0 or an error code (posted as well).
+  virtual int Reserve(FileAccess& file, const RegisteredKey& key, int count) = 0;
   // The file is closing: let go of whatever the numberer keeps open.
   virtual void Release() {}
 };
@@ -95,6 +98,13 @@ class FileAccess {
   // Prepares a new record: the buffer is cleared (unless `keep`), the initial
   // values are set, then the auto-numbered key is numbered.
   int PrimeRecord(bool keep = false);
+  // Numbers the auto-numbered key of the record in the buffer as it is (a
+  // record prepared ahead, whose initial values are already set).
+  int NumberRecord();
+  // Takes the auto-numbers of the next `count` new records at once (a
+  // bulk add numbers its records so before its transaction). 0 for a file
+  // without an auto-numbered key.
+  int ReserveNumbers(int count);
   // Checks one field by its number; with `report` a failing check raises its
   // message.
   virtual FieldCheck CheckField(int field_number, bool report);
@@ -116,6 +126,9 @@ class FileAccess {
   // DELETE of the current record; 13 on failure.
   int DeleteRecord();
   int TryDeleteRecord();
+  // Message 13 "Record was not deleted" for the error the thread's error
+  // state holds.
+  void RaiseDeleteError();
 
   // The key a duplicate was found in (after a failed insert or update): its
   // registered label, or empty.
@@ -146,6 +159,9 @@ class FileAccess {
   int OpenFile();
   int OpenOnce(std::int32_t mode);
   int Raise(int message, std::string message_text = {});
+  // Runs `number` on the auto-numbered key; a failure raises "Auto
+  // Increment Error ... Try Again?" and Yes tries again.
+  int Numbered(const std::function<int(const RegisteredKey&)>& number);
 
   runtime::FileControlBlock* file_ = nullptr;
   std::span<std::uint8_t> record_;

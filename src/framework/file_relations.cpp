@@ -1,8 +1,10 @@
 #include "framework/file_relations.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 #include "framework/message_numbers.h"
 #include "runtime/error_codes.h"
@@ -15,6 +17,19 @@ namespace {
 
 runtime::ErrorState& errors() { return runtime::current_thread_context().errors(); }
 int error_code() { return errors().error_code(); }
+
+// How long a delete waits for a record another station holds: attempts a
+// pause apart (about three seconds in all), so the wait does not depend on
+// the clock.
+constexpr int kHeldRecordAttempts = 60;
+constexpr std::chrono::milliseconds kHeldRecordPause{50};
+
+// The file whose record another station held, met by the delete that runs
+// on this thread (a nested delete runs on another object's behalf).
+FileAccess*& held_file() {
+  thread_local FileAccess* file = nullptr;
+  return file;
+}
 
 // Blank-padded texts compare without their trailing blanks.
 std::string_view clipped(const std::uint8_t* p, std::size_t n) {
@@ -281,7 +296,21 @@ int FileRelations::DeleteTree() {
   errors().clear_error();
   runtime::file_reget(fcb, position);
   if (const int rc = error_code(); rc != 0) return rc;
-  return File().DeleteRecord();
+  return DeleteReread();
+}
+
+int FileRelations::DeleteReread() {
+  const int rc = File().TryDeleteRecord();
+  if (rc == 0) return 0;
+  if (rc == runtime::kRecordNotAvailable) {
+    // The record was read an instant ago, so it is there: the driver could
+    // not lock it, another station holds it.
+    held_file() = &File();
+    errors().set_error(runtime::kRecordAlreadyHeld);
+    return runtime::kRecordAlreadyHeld;
+  }
+  File().RaiseDeleteError();
+  return rc;
 }
 
 int FileRelations::UpdateTree() {
@@ -324,7 +353,23 @@ int FileRelations::UpdateTree() {
   return File().Update();
 }
 
-int FileRelations::DeleteWithRelated() { return InTransaction(Change::remove, &FileRelations::DeleteTree); }
+int FileRelations::DeleteWithRelated() {
+  // Each try gives the files back at its end (rolled back or committed).
+  const bool may_retry = !runtime::transaction_active();
+  for (int attempt = 1;; ++attempt) {
+    held_file() = nullptr;
+    const int rc = InTransaction(Change::remove, &FileRelations::DeleteTree);
+    FileAccess* held = held_file();
+    if (rc != runtime::kRecordAlreadyHeld || held == nullptr) return rc;
+    if (!may_retry || attempt >= kHeldRecordAttempts) {
+      const runtime::ErrorState failed = errors().save();
+      held->RaiseDeleteError();
+      errors().restore(failed);
+      return rc;
+    }
+    std::this_thread::sleep_for(kHeldRecordPause);
+  }
+}
 
 int FileRelations::UpdateWithRelated() { return InTransaction(Change::update, &FileRelations::UpdateTree); }
 

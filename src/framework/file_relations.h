@@ -18,6 +18,14 @@
 // files involved and is rolled back as a whole when a step fails; the step's
 // own message names the file that refused.
 //
+// A delete that meets a record another station holds (its form is writing
+// it, or it counts on it for a moment) waits its turn: the whole delete is
+// rolled back, so that the other station can finish with the files, and
+// tried again after a pause, for a few seconds; a record still held then is
+// refused with message 13 naming the file and "Record Is Already Held".
+// Inside a transaction the caller started, nothing can be rolled back on
+// its behalf: the delete is tried once.
+//
 // Opening a file "with its related files" opens it, every file it has a
 // relation to and every file listed as related (AddRelated), and theirs in
 // turn, each once; closing gives each of those uses back.
@@ -102,6 +110,9 @@ class FileRelations {
   int InTransaction(Change change, int (FileRelations::*step)());
   int DeleteTree();
   int UpdateTree();
+  // DELETE of the record just read again: 43, and `held_file_` set, when
+  // another station holds it; other failures raise message 13.
+  int DeleteReread();
   // Positions the related file on the first record whose linking fields hold
   // `values` (this record's link values as they were); answers 0 when one
   // was read, 35 when none is left, or an error.

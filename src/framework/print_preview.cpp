@@ -7,14 +7,16 @@ namespace brenvik::framework {
 
 bool PrintPreview::Display(const std::string& title) {
   left_unprinted_ = false;
+  cancelled_ = false;
   if (queue_.empty()) return false;
   runtime::report::PreviewRequest request;
   request.title = title;
-  request.pages = queue_.pages();
+  request.pages = queue_;
   request.french = InterfaceInFrench();
-  const bool print = runtime::report::preview_pages(system_, std::move(request));
-  left_unprinted_ = !print;
-  return print;
+  const runtime::report::PreviewEnd end = runtime::report::preview_end(system_, std::move(request));
+  left_unprinted_ = end != runtime::report::PreviewEnd::printed;
+  cancelled_ = end == runtime::report::PreviewEnd::closed;
+  return !left_unprinted_;
 }
 
 }  // namespace brenvik::framework

@@ -6,7 +6,7 @@
 //
 // What the user did with the last showing belongs to this object, so one
 // run's answer never leaks into another's: a run that must tell its caller
-// (the slip copies that follow) asks LeftUnprinted().
+// (the slip copies that follow) asks LeftUnprinted() and Cancelled().
 
 #include <string>
 
@@ -34,6 +34,10 @@ class PrintPreview {
 
   // Whether the last showing ended without the user asking to print.
   bool LeftUnprinted() const { return left_unprinted_; }
+  // Whether it was left with Escape or the previewer's close button: a run
+  // of copies prints none after it. A window closed any other way skips
+  // only the copy it showed.
+  bool Cancelled() const { return cancelled_; }
 
   void Clear() { queue_.clear(); }
 
@@ -41,6 +45,7 @@ class PrintPreview {
   runtime::WindowSystem& system_;
   runtime::report::PageQueue queue_;
   bool left_unprinted_ = false;
+  bool cancelled_ = false;
 };
 
 }  // namespace brenvik::framework

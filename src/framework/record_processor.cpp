@@ -6,6 +6,7 @@
 
 #include "framework/error_reporter.h"
 #include "framework/message_numbers.h"
+#include "platform/clock.h"
 #include "runtime/error_codes.h"
 #include "runtime/report/view.h"
 #include "runtime/window.h"
@@ -51,7 +52,13 @@ void RecordProcessor::Close() {
 
 RecordProcessor::Outcome RecordProcessor::Tick(runtime::Window* progress) {
   if (!open_) return Outcome::kFailed;
-  for (int i = 0; i < per_tick_; ++i) {
+  // By time, the cost of each record does not set the pace of the pass: a
+  // fixed count would leave the thread waiting most of each period when
+  // records are cheap.
+  const platform::Clock& clock = platform::current_clock();
+  const std::int64_t start = clock.milliseconds();
+  for (int i = 0;; ++i) {
+    if (per_tick_ > 0 ? i >= per_tick_ : (i > 0 && clock.milliseconds() - start >= tick_ms_)) break;
     const int code = view_->next();
     if (code == runtime::kRecordNotAvailable) return Outcome::kCompleted;
     if (code != 0) {

@@ -7,7 +7,9 @@
 //            A refused filter raises "View Open Error" and the pass reads
 //            without it; a view that cannot be opened at all raises the same
 //            warning and Open answers false (nothing can be read).
-//   Tick     reads up to RecordsPerTick records. Each record read counts
+//   Tick     reads records for the tick's time (the timer's period: the
+//            window answers its events, Cancel among them, between ticks),
+//            or, where RecordsPerTick is set, that many. Each record read counts
 //            towards the progress; ProcessRecord answers whether the pass
 //            goes on (kGoOn), or ends here (kStop: completed, the records
 //            after it unread). The end of the view (33) ends the pass as
@@ -62,9 +64,12 @@ class RecordProcessor {
   runtime::report::View& ProcessView() const;  // std::logic_error before SetView
   void SetQuickScan(bool on) { quick_scan_ = on; }
   void SetProgress(ProgressControls controls) { progress_ = std::move(controls); }
-  // Below 1 counts as 1.
-  void SetRecordsPerTick(int records) { per_tick_ = records < 1 ? 1 : records; }
+  // A fixed count of records a tick; 0 (the default) reads for the tick's time.
+  void SetRecordsPerTick(int records) { per_tick_ = records < 0 ? 0 : records; }
   int RecordsPerTick() const { return per_tick_; }
+  // How long a tick reads, on the program's clock (the report controller
+  // gives its timer's period). A tick reads at least one record.
+  void SetTickMilliseconds(std::int64_t milliseconds) { tick_ms_ = milliseconds; }
   // The figure the progress counts up to; a negative figure is taken as 0
   // (the bar then stays at 0).
   void SetRecordsToRead(std::int64_t records);
@@ -92,7 +97,8 @@ class RecordProcessor {
   std::string label_;
   bool quick_scan_ = false;
   ProgressControls progress_;
-  int per_tick_ = 25;
+  int per_tick_ = 0;
+  std::int64_t tick_ms_ = 100;
   std::int64_t records_to_read_ = -1;  // -1: the view's count, taken at open
   bool open_ = false;
   std::int64_t records_read_ = 0;

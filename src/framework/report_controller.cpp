@@ -33,6 +33,7 @@ ReportController::~ReportController() = default;
 
 void ReportController::SetProcessor(RecordProcessor& processor, int timer_hundredths) {
   processor_ = &processor;
+  processor.SetTickMilliseconds(std::int64_t{timer_hundredths} * 10);
   window().set_timer(timer_hundredths);
 }
 

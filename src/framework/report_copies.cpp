@@ -10,11 +10,7 @@ int CopiesSupported(runtime::WindowSystem& system, const runtime::report::Printe
   return runtime::report::printer_makes_copies(system, printer.device) ? 1 : 0;
 }
 
-void AssignPageOfPages(runtime::report::PageQueue& queue) { queue.resolve_page_counts(); }
-
-int HandleCopies(runtime::report::PageQueue& queue, int copies) {
-  // The count of pages is the one of a single copy: known before any set is made.
-  AssignPageOfPages(queue);
+int HandleCopies(runtime::report::PageQueue& /*queue*/, int copies) {
   return std::max(1, copies);
 }
 

@@ -25,13 +25,11 @@ inline constexpr int kPropertyCopies = 31493;
 int CopiesSupported(runtime::WindowSystem& system, const runtime::report::PrinterSettings& printer,
                     int property);
 
-// Writes the page-of-pages texts of every queued page (each numbering run
-// counted on its own).
-void AssignPageOfPages(runtime::report::PageQueue& queue);
-
 // Makes the queue ready to print in `copies` copies and answers the copy
 // count the print job is to carry (at least 1). Printing the queue with that
-// count yields exactly `copies` copies of the report.
+// count yields exactly `copies` copies of the report. The page-of-pages texts
+// need nothing here: the queue writes them as each page is read, with the
+// count of a single copy.
 int HandleCopies(runtime::report::PageQueue& queue, int copies);
 
 }  // namespace brenvik::framework

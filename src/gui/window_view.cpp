@@ -706,6 +706,8 @@ void WindowView::apply_control(Bound& b, const Control& c, bool all, bool visibl
     if (c.kind == ControlKind::check) static_cast<QCheckBox*>(w)->setChecked(c.checked);
     if (c.kind == ControlKind::radio) static_cast<QRadioButton*>(w)->setChecked(c.checked);
   }
+  if (c.kind == ControlKind::entry && (all || c.password != old.password))
+    static_cast<QLineEdit*>(w)->setEchoMode(c.password ? QLineEdit::Password : QLineEdit::Normal);
   if (all || c.read_only != old.read_only) {
     if (c.kind == ControlKind::entry) static_cast<QLineEdit*>(w)->setReadOnly(c.read_only);
     if (c.kind == ControlKind::text) static_cast<QPlainTextEdit*>(w)->setReadOnly(c.read_only);

@@ -81,6 +81,7 @@ HandlerResult FormReport::SetUp() {
   SetQuickScan(true);
   SetProgress({kFormProgressBar, kFormProgressText, "% Completed"});
   SetProcessor(*this, kTimerHundredths);
+  SetRecordsPerTick(arguments_.records_per_tick);
   SetResponseButtons(0, kFormProgressCancel);
   SetReport(ReportLayout());
   SetSink(sink_);
@@ -109,7 +110,7 @@ void FormReport::FinishReport() {
   }
   if (Preview()->Display(kFormsPreviewTitle)) {
     PrintQueue();
-  } else if (Preview()->LeftUnprinted()) {
+  } else if (Preview()->Cancelled()) {
     preview_cancelled_ = true;
     dictionary::globals().preview_cancelled = 1;
   }

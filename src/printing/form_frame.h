@@ -11,7 +11,8 @@
 //             the files related to it) and Lookup are opened; the progress window
 //             "Progress..." opens with its timer at 10 hundredths; its Cancel
 //             (or Escape) ends the run cancelled.
-//   the pass  the view is read on the timer, 25 records a tick; the progress
+//   the pass  the view is read on the timer, each tick reading for the
+//             timer's period (or the count given); the progress
 //             counts the tagged records given against the records read.
 //   finish    slips: when the pass completed, the pages queued are printed
 //             as one job at once when G:PREVIEWFORMS is 0 (or the caller
@@ -54,12 +55,14 @@ struct FormArguments {
   // says when the pass ends. A run of several copies gives its own choice
   // here, so that another thread's run cannot change it half way.
   std::optional<bool> preview;
+  // Records read a tick; 0 reads for each tick's time (the timer's period).
+  int records_per_tick = 0;
 };
 
 // How one run ended.
 struct FormOutcome {
   std::int32_t result = 2;         // 1 the pass completed, 2 cancelled
-  bool preview_cancelled = false;  // the preview was left without printing
+  bool preview_cancelled = false;  // the preview was left with Escape or its close button
   bool printed = false;            // a print job went through with pages
 };
 

@@ -67,9 +67,9 @@ runtime::ErrorState& errors() { return runtime::current_thread_context().errors(
 
 std::string clock_time_text() {
   const std::int32_t hundredths = platform::current_clock().hundredths_since_midnight();
-  const int minutes = hundredths / 6000;
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d:%02d", (minutes / 60) % 24, minutes % 60);
+  const int seconds = hundredths / 100;
+  char text[12];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", (seconds / 3600) % 24, (seconds / 60) % 60, seconds % 60);
   return text;
 }
 
@@ -424,7 +424,7 @@ void ListingFrame::Preview() {
   }
   runtime::report::PreviewRequest request;
   request.title = kPreviewTitle;
-  request.pages = queue_.pages();
+  request.pages = queue_;
   request.french = framework::InterfaceInFrench();
   const bool print = runtime::report::preview_pages(system_, std::move(request));
   response_ = print ? kRequestCompleted : kRequestCancelled;

@@ -83,7 +83,7 @@ class ListingRun {
   virtual runtime::report::View& ReportView() = 0;
   // Today as the headings show it ("5 Mar 2015").
   virtual const std::string& Today() const = 0;
-  // The clock time the pass started, "HH:MM".
+  // The clock time the pass started, "HH:MM:SS".
   virtual const std::string& StartTime() const = 0;
   // Records read so far in the pass.
   virtual long RecordsRead() const = 0;

@@ -64,6 +64,19 @@ std::int64_t at_least_zero(std::int64_t value) { return value < 0 ? 0 : value; }
 
 }  // namespace
 
+bool payer_has_room(dictionary::DictionaryFile& payer, std::int32_t payer_number) {
+  const dictionary::RecordView f = payer.Fields();
+  runtime::file_clear(payer.File());
+  f.set_integer("AUTOINC", payer_number);
+  if (payer.TryFetch(payer.Key("KEYAUTOINC")) != 0) return true;
+  if (f.integer("NUMBERONFILE") < kShortHighest) return true;
+  framework::RaiseArguments arguments;
+  arguments.field = "PYR:NUMBERONFILE";
+  arguments.message = "0 .. " + std::to_string(kShortHighest);
+  payer.Reporter().Raise(framework::msg::kRangeError, arguments);
+  return false;
+}
+
 int change_payer_counts(dictionary::DictionaryFile& payer, std::int32_t payer_number, std::int64_t on_file,
                         std::int64_t slips) {
   if (on_file == 0 && slips == 0) return 0;

@@ -21,6 +21,11 @@ namespace brenvik::records {
 // longer on file is left alone (answers the "not found" code, no message).
 int change_payer_counts(dictionary::DictionaryFile& payer, std::int32_t payer_number, std::int64_t on_file,
                         std::int64_t slips);
+// Whether payer `payer_number`, as stored now, can take one more employee:
+// its count of employees on file is below the most its field holds. When
+// not, the range message names the count and its range. A payer that is
+// not there is left to the save to find.
+bool payer_has_room(dictionary::DictionaryFile& payer, std::int32_t payer_number);
 // Replaces the counts of payer `payer_number` by a recount.
 int store_payer_counts(dictionary::DictionaryFile& payer, std::int32_t payer_number, std::int64_t on_file,
                        std::int64_t slips);

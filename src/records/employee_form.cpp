@@ -12,6 +12,7 @@
 #include "framework/request_bytes.h"
 #include "records/interface_language.h"
 #include "records/controls.h"
+#include "records/employee_counts.h"
 #include "records/employee_rules.h"
 #include "records/recipient_store.h"
 #include "records/employees.h"
@@ -405,6 +406,11 @@ class EmployeeForm final : public framework::RecordForm {
     }
     f.set_integer("PRINT_T4E", employee_print_flag(f));
     RefreshCountryCode();
+    // A payer at the most employees its count holds takes no more: the
+    // record is not stored (the count could not follow it).
+    if (complete && request() == framework::kInsertRecord &&
+        !payer_has_room(d_.file(RecordType::Payer), static_cast<std::int32_t>(f.integer("PAYERAUTOINC"))))
+      complete = false;
     return complete;
   }
 

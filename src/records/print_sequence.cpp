@@ -3,6 +3,7 @@
 #include "dictionary/thread_dictionary.h"
 #include "records/job_codes.h"
 #include "runtime/file_statements.h"
+#include "runtime/file_transaction.h"
 
 namespace brenvik::records {
 
@@ -32,6 +33,40 @@ bool AddToPrintSequence(std::int32_t user, std::int16_t job, const dictionary::R
   o.set_text("NAME", employee.text("NAME_01"));
   o.set_integer("RCPTAUTOINC", employee.integer("AUTOINC"));
   return one.Insert() == 0;
+}
+
+namespace {
+constexpr std::int32_t kBatch = 100;
+}
+
+void PrintSequenceWriter::Add(const dictionary::RecordView& employee) {
+  if (!open_) {
+    runtime::FileControlBlock* files[] = {&dictionary::thread_dictionary().file(RecordType::PrintOne45).File()};
+    // Without a transaction each record commits on its own, as before.
+    open_ = runtime::logout(0, files) == 0;
+  }
+  if (!AddToPrintSequence(user_, job_, employee)) return;
+  if (!open_) {
+    ++stored_;
+    return;
+  }
+  if (++pending_ >= kBatch) Flush();
+}
+
+void PrintSequenceWriter::Flush() {
+  if (!open_) return;
+  open_ = false;
+  if (runtime::commit() == 0) {
+    stored_ += pending_;
+  } else {
+    runtime::rollback();
+  }
+  pending_ = 0;
+}
+
+std::int32_t PrintSequenceWriter::Finish() {
+  Flush();
+  return stored_;
 }
 
 bool JobTakesRecipient(std::int16_t job, const dictionary::RecordView& employee) {

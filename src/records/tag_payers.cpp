@@ -147,15 +147,15 @@ class PayerTagList final : public TagListWindow {
     ClearPrintSequence(user_, job_);
     dictionary::DictionaryFile& employees = d_.file(RecordType::Employee);
     const dictionary::RecordView e = employees.Fields();
-    std::int32_t count = 0;
+    PrintSequenceWriter sequence(user_, job_);
     for (std::int32_t payer : kept) {
       runtime::file_clear(employees.File(), runtime::kClearLowest);
       e.set_integer("PAYERAUTOINC", payer);
       runtime::file_set_key_key(employees.File(), employees.Key("KEYPAYER"));
       while (employees.TryNext() == 0 && e.integer("PAYERAUTOINC") == payer)
-        if (JobTakesRecipient(job_, e) && AddToPrintSequence(user_, job_, e)) ++count;
+        if (JobTakesRecipient(job_, e)) sequence.Add(e);
     }
-    return count;
+    return sequence.Finish();
   }
 
  private:

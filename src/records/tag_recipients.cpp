@@ -169,15 +169,15 @@ class RecipientTagList final : public TagListWindow {
     runtime::file_set_key_key(tags.File(), tags.Key("PTRKEY"));
     while (tags.TryNext() == 0 && t.integer("USR") == user_ && t.integer("TBL") == job_)
       tagged.push_back(static_cast<std::int32_t>(t.integer("PTR")));
-    std::int32_t count = 0;
+    PrintSequenceWriter sequence(user_, job_);
     const dictionary::RecordView e = file_.Fields();
     for (std::int32_t recipient : tagged) {
       e.set_integer("AUTOINC", recipient);
       // A tag of a recipient deleted since makes no slip.
       if (file_.TryFetch(file_.Key("KEYAUTOINC")) != 0) continue;
-      if (JobTakesRecipient(job_, e) && AddToPrintSequence(user_, job_, e)) ++count;
+      if (JobTakesRecipient(job_, e)) sequence.Add(e);
     }
-    return count;
+    return sequence.Finish();
   }
 
  private:

@@ -111,6 +111,7 @@ struct Control {
 
   // Entries and texts.
   int max_length = 0;  // characters; 0: no limit but the picture's
+  bool password = false;  // an entry whose text the screen never shows (a file's owner)
   int cursor = 0;      // the caret stands before character `cursor` (from 1); 0: after the text
   int select_end = 0;  // the last character selected from the cursor on; below the cursor: none
   bool key_events = false;

@@ -395,3 +395,83 @@ TEST_F(FileObjects, ShippedLookupOpensReadOnlyBesideTheProgramInEitherLanguage) 
 
 }  // namespace
 }  // namespace brenvik::dictionary::testing
+
+namespace brenvik::dictionary::testing {
+namespace {
+
+// A counter that cannot be had raises "Auto Increment Error ... Try Again?";
+// before, the answer was ignored and the numbering failed either way.
+TEST_F(FileObjects, TheAnswerToTryAgainIsHonouredWhenTheCounterIsHeld) {
+  struct Case {
+    unsigned answer;
+    int expected;
+  };
+  const Case cases[] = {{runtime::kButtonYes, 0}, {runtime::kButtonNo, runtime::kRecordAlreadyHeld}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    int asked = 0;
+    framework::error_reporter().SetMessageBox([&](runtime::MessageBoxRequest request) {
+      ++asked;
+      EXPECT_EQ(request.title, "Auto Increment Error");
+      return c.answer;
+    });
+    DictionaryFile& users = file(T::Users);
+    ASSERT_EQ(users.Open(), 0);
+    // The counter stays held through every wait of one numbering (three
+    // tries), as when another station outholds them all.
+    tap().plan({FileOperation::GetFileKey, "!AUTONUMBER", 0, runtime::kRecordAlreadyHeld, 3});
+    EXPECT_EQ(users.PrimeRecord(), c.expected);
+    tap().reset();
+    EXPECT_EQ(asked, 1);
+    if (c.expected == 0) {
+      EXPECT_GT(users.Fields().integer("AUTOINC"), 0);
+    }
+    users.Close();
+  }
+}
+
+TEST_F(FileObjects, ACounterHeldThroughOneWaitIsWaitedForAgainWithoutAsking) {
+  int asked = 0;
+  framework::error_reporter().SetMessageBox([&](runtime::MessageBoxRequest) {
+    ++asked;
+    return runtime::kButtonNo;
+  });
+  DictionaryFile& users = file(T::Users);
+  ASSERT_EQ(users.Open(), 0);
+  tap().plan({FileOperation::GetFileKey, "!AUTONUMBER", 0, runtime::kRecordAlreadyHeld, 2});
+  EXPECT_EQ(users.PrimeRecord(), 0);
+  tap().reset();
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(users.Fields().integer("AUTOINC"), 1);
+  users.Close();
+}
+
+TEST_F(FileObjects, ReservedNumbersAreGivenInOrderWithOneStepOfTheCounter) {
+  DictionaryFile& users = file(T::Users);
+  ASSERT_EQ(users.Open(), 0);
+  ASSERT_EQ(users.PrimeRecord(), 0);
+  users.Fields().set_text("USERNAME", "ANN");
+  ASSERT_EQ(users.Insert(), 0);
+  tap().reset();
+  ASSERT_EQ(users.ReserveNumbers(3), 0);
+  std::vector<std::int64_t> given;
+  for (const char* name : {"BOB", "CAL", "DEE", "EVE"}) {
+    ASSERT_EQ(users.PrimeRecord(), 0);
+    given.push_back(users.Fields().integer("AUTOINC"));
+    users.Fields().set_text("USERNAME", name);
+    ASSERT_EQ(users.Insert(), 0);
+  }
+  EXPECT_EQ(given, (std::vector<std::int64_t>{2, 3, 4, 5}));
+  EXPECT_EQ(tap().calls(FileOperation::GetFileKey, "!AUTONUMBER").size(), 2u) << "the three reserved, then EVE's own";
+  // Numbers reserved and not used are never given again.
+  ASSERT_EQ(users.ReserveNumbers(4), 0);
+  users.Close();
+  ASSERT_EQ(users.Open(), 0);
+  ASSERT_EQ(users.PrimeRecord(), 0);
+  EXPECT_EQ(users.Fields().integer("AUTOINC"), 10);
+  users.Close();
+  expect_sound_table_files(work.path());
+}
+
+}  // namespace
+}  // namespace brenvik::dictionary::testing

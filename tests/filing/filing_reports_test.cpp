@@ -3,6 +3,8 @@
 
 #include "filing/filing_reports.h"
 
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "runtime/report/scripted_printing.h"
@@ -143,6 +145,34 @@ TEST_F(FilingReportsTest, TheTransmittersLanguageDecidesNotTheInterfaces) {
   const std::vector<std::string> page = lines_of(*printed[1]);
   EXPECT_TRUE(has_line(page, "Fichier Internet de donn\xE9" "es"));
   EXPECT_TRUE(has_line(page, "Le num\xE9ro du transmetteur | MM123456"));
+}
+
+// A payer whose benefits pass a billion: its line and the totals show the
+// sum whole; one summary is counted as one.
+TEST_F(FilingReportsTest, ABillionAndMoreShowsWholeAndOneSummaryIsNamedInTheSingular) {
+  edit_payer(northern, [](const RecordView& f) { f.set_text("DATAORGAMCXL", "2"); });  // not in an original return
+  make_file();
+  {
+    // Box 14 of O'Brien's summary, 1,734.50 as the run wrote it, made 1,234,567,890.12.
+    std::ifstream in(summary_path(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t at = bytes.find("0000000173450");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 13, "0123456789012");
+    std::ofstream(summary_path(), std::ios::binary | std::ios::trunc) << bytes;
+  }
+  dictionary::globals().green_bar_on_rpt = 0;
+  EXPECT_EQ(internal(), 1);
+  edit_transmitter([](const RecordView& f) { f.set_text("LANGUAGEISFRENCH", "1"); });
+  EXPECT_EQ(internal(), 1);
+  const std::vector<rp::SharedPage> printed = pages();
+  ASSERT_EQ(printed.size(), 2u);
+  const std::vector<std::string> english = lines_of(*printed[0]);
+  const std::vector<std::string> french = lines_of(*printed[1]);
+  EXPECT_TRUE(has_line(english, "OBRIEN | O'Brien & Co | 3 | 1,234,567,890.12 | 1,000.00 | 234.50 | 100.00 | 50.00 | 185.18"));
+  EXPECT_TRUE(has_line(english, "1 | Summary | 3 | 1,234,567,890.12 | 1,000.00 | 234.50 | 100.00 | 50.00 | 185.18"));
+  EXPECT_TRUE(has_line(french, "1 | Sommaire | 3 | 1,234,567,890.12 | 1,000.00 | 234.50 | 100.00 | 50.00 | 185.18"));
+  for (const std::string& line : english) EXPECT_EQ(line.find('#'), std::string::npos) << line;
 }
 
 TEST_F(FilingReportsTest, ACancelledReturnSaysSoOnTheInternalReport) {

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "dictionary/program_globals.h"
 #include "filing/agency_pages.h"
 #include "filing/progress_window.h"
+#include "framework/program_end.h"
 #include "platform/shell_open.h"
 #include "runtime/scripted_front_end.h"
 #include "runtime/threads.h"
@@ -74,6 +77,35 @@ TEST_F(FilingWindows, APassThatEndsClosesItsWindowUncancelled) {
   EXPECT_TRUE(runtime::join_thread(thread));
   EXPECT_FALSE(cancelled);
   EXPECT_EQ(seen, 301);
+}
+
+// A pass that ends the program (a fatal message on the worker) closes its
+// window and the end reaches the window's thread, which unwinds in order:
+// before, the worker died alone and "Processing Records" stayed open.
+TEST_F(FilingWindows, APassThatEndsTheProgramClosesItsWindowAndEndsTheThreadUnderIt) {
+  std::atomic<bool> returned{false};
+  std::string caught;
+  const int thread = runtime::start_thread([&] {
+    try {
+      RunWithProgress(system_, [&](FilingProgress& progress) {
+        progress.Advance(0, 2);
+        framework::EndProgram("Disk Error");
+      });
+    } catch (const framework::ProgramEnd& end) {
+      caught = end.text();
+    }
+    returned = true;
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!returned && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (!returned) {
+    ADD_FAILURE() << "the progress window stayed open after its pass ended the program";
+    std::_Exit(1);  // the window's thread can never be joined
+  }
+  EXPECT_TRUE(runtime::join_thread(thread));
+  EXPECT_EQ(caught, "Disk Error");
+  EXPECT_EQ(system_.top_window(thread), 0);
 }
 
 // Records what the desktop was asked to open.

@@ -21,7 +21,8 @@ TEST_F(InterimReturnTest, TransmitterSlipAndSummaryRecordsOfAnOriginalReturn) {
   // 915, the three printed slips of O'Brien & Co, its summary; Northern Lights is amended.
   ASSERT_EQ(records.size(), 5u);
   ASSERT_EQ(built.skipped.size(), 1u);
-  EXPECT_EQ(built.skipped[0], "Payer Northern Lights Ltd (NORTH): return type 2");
+  EXPECT_EQ(built.skipped[0], "Payer Northern Lights Ltd (NORTH): its slips are of type Amended, and this return files "
+                             "Original slips");
 
   const std::string t = records[0];
   EXPECT_EQ(t.substr(0, 19), "915OMM1234561000001");
@@ -129,8 +130,41 @@ TEST_F(InterimReturnTest, PayersComeInTheOrderOfTheirSummaryNamesAndOtherYearsAr
   ASSERT_EQ(built.payers.size(), 2u);
   EXPECT_EQ(built.payers[0].name, "Northern Lights Ltd");
   EXPECT_EQ(built.payers[1].name, "O'Brien & Co");
-  EXPECT_EQ(built.skipped, std::vector<std::string>{"Payer Aardvark Co (OLD): tax year 2014"});
+  EXPECT_EQ(built.skipped,
+            std::vector<std::string>{"Payer Aardvark Co (OLD): its tax year is 2014, and this return is for 2015"});
   EXPECT_EQ(records_of(interim_path(), kInterimRecordLength)[0].substr(13, 6), "000002");
+}
+
+// A payer left out for its data type is told in words, in the answer's
+// language, with the type this return files: a clerk reads "Amended", never
+// the stored code.
+TEST_F(InterimReturnTest, APayerOfAnotherDataTypeIsNamedWithBothTypesInWords) {
+  struct Case {
+    const char* payer_type;
+    const char* return_type;
+    std::uint8_t language;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"1", "2", 0, "Payer O'Brien & Co (OBRIEN): its slips are of type Original, and this return files Amended slips"},
+      {"2", "3", 0, "Payer O'Brien & Co (OBRIEN): its slips are of type Amended, and this return files Cancelled slips"},
+      {" ", "1", 0, "Payer O'Brien & Co (OBRIEN): its slips are of type (none), and this return files Original slips"},
+      {"4", "1", 0, "Payer O'Brien & Co (OBRIEN): its slips are of type \"4\", and this return files Original slips"},
+      {"3", "2", 1,
+       "Payeur O'Brien & Co (OBRIEN) : ses feuillets sont de type Annul\xE9, et cette d\xE9" "claration produit des "
+       "feuillets de type Modifi\xE9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.told);
+    edit_payer(obrien, [&](const RecordView& f) { f.set_text("DATAORGAMCXL", c.payer_type); });
+    edit_payer(northern, [&](const RecordView& f) { f.set_text("DATAORGAMCXL", c.return_type); });
+    InterimRequest r = request(c.return_type);
+    r.language = c.language;
+    NoProgress none;
+    InterimReturn built;
+    ASSERT_TRUE(RevCanMakeFile(r, none, &built).ok());
+    EXPECT_EQ(built.skipped, std::vector<std::string>{c.told});
+  }
 }
 
 TEST_F(InterimReturnTest, TheSummaryWorkFileReadsBackForTheReports) {

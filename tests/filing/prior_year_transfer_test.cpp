@@ -20,8 +20,8 @@ class PriorYearTransfer : public TransferOffice {
   void last_year(F f) {
     dictionary::ProgramGlobals& g = dictionary::globals();
     const std::string parent = g.file_parent.get(), child = g.file_child.get();
-    g.file_parent.set(prior.file("T4EP140.BQT"));
-    g.file_child.set(prior.file("T4EC140.BQT"));
+    g.file_parent.set(last_year_folder + "/T4EP140.BQT");
+    g.file_child.set(last_year_folder + "/T4EC140.BQT");
     f();
     g.file_parent.set(parent);
     g.file_child.set(child);
@@ -41,6 +41,7 @@ class PriorYearTransfer : public TransferOffice {
   }
 
   brenvik::testing::TempDir prior;
+  std::string last_year_folder = prior.path();
   std::int32_t harbour = 0, old = 0;
 };
 
@@ -176,6 +177,59 @@ TEST_F(PriorYearTransfer, AFailedAddTakesBackThePayerItBelongsToAndKeepsTheOnesB
   EXPECT_EQ(p[0].on_file, 2);
   EXPECT_EQ(recipients().size(), 2u);
   expect_sound_table_files(data.path());
+}
+
+}  // namespace
+}  // namespace brenvik::filing::transfers::testing
+
+namespace brenvik::filing::transfers::testing {
+namespace {
+
+// A damaged file of last year is told before anything is stored, like a
+// missing one, and the program goes on: before, its open raised the fatal
+// file-access message that ends the program.
+TEST_F(PriorYearTransfer, ADamagedPriorYearFileStoresNothingAndDoesNotEndTheProgram) {
+  struct Case {
+    const char* file;
+    const char* damage;  // "garbage": a file of no table; "cut": its first half; "pages": bytes overwritten past the header
+  };
+  const Case cases[] = {{"T4EP140.BQT", "garbage"}, {"T4EC140.BQT", "garbage"}, {"T4EP140.BQT", "cut"},
+                        {"T4EC140.BQT", "cut"},     {"T4EC140.BQT", "pages"}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.damage);
+    const std::string folder = prior.file("case" + std::to_string(++n));
+    std::filesystem::create_directories(folder);
+    dictionary::ProgramGlobals& g = dictionary::globals();
+    g.prior_payer_file.set(folder + "/T4EP140.BQT");
+    g.prior_employee_file.set(folder + "/T4EC140.BQT");
+    last_year_folder = folder;
+    old_office();
+    const std::string path = folder + "/" + c.file;
+    const auto size = std::filesystem::file_size(path);
+    const std::string damage = c.damage;
+    if (damage == "garbage") {
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(8192, 'x');
+    } else if (damage == "cut") {
+      std::filesystem::resize_file(path, size / 2);
+    } else {
+      std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+      f.seekp(static_cast<std::streamoff>(size / 2));
+      f << std::string(static_cast<std::size_t>(size / 2 - 1), '\x5A');
+    }
+    halted.clear();
+    const TransferOutcome outcome = run(0);
+    EXPECT_EQ(outcome.end, TransferEnd::failed);
+    // Either file may be the one found unreadable: the two are read
+    // together, and a cut employee file can show first while the payers
+    // are read.
+    EXPECT_NE(outcome.failure.find(folder + "/T4E"), std::string::npos) << outcome.failure;
+    EXPECT_NE(outcome.failure.find(" cannot be read"), std::string::npos) << outcome.failure;
+    EXPECT_NE(outcome.failure.find("nothing was transferred"), std::string::npos) << outcome.failure;
+    EXPECT_TRUE(halted.empty()) << "a damaged file must not end the program";
+    EXPECT_TRUE(payers().empty());
+    EXPECT_TRUE(recipients().empty());
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "filing/transfers/import_fields.h"
 #include "filing/transfers/recipient_import.h"
+#include "platform/codepage.h"
 #include "transfer_office.h"
 
 namespace brenvik::filing::transfers::testing {
@@ -105,7 +106,7 @@ TEST_F(RecipientImport, AFileWithRecordsThatCannotBeImportedIsRefusedWholeAndEac
              special_line("GOOD, ONE", "", "", "BC", "", "", "10.00", "") +
                  special_line("BAD, AMOUNT", "", "", "BC", "", "", "12,34.00", "") +
                  special_line("WIDE, ADDRESS", std::string(35, 'A'), "", "BC", "", "", "", "") +
-                 special_line("WIDE, PROVINCE", "", "", "BCX", "", "", "", "") +
+                 special_line("NO, PLACE", "", "", "ZZ", "", "", "", "") +
                  special_line("BIG, AMOUNT", "", "", "BC", "", "", "123456789.00", "") +
                  special_line("BIG, TOTAL", "", "", "BC", "", "", "99,999.00", "") +
                  special_line("BAD, SIN", "", "", "BC", "", "123 456 789", "1.00", "") +
@@ -117,11 +118,49 @@ TEST_F(RecipientImport, AFileWithRecordsThatCannotBeImportedIsRefusedWholeAndEac
   const std::string notes = notes_of(outcome);
   EXPECT_EQ(notes,
             "Record 2: box 17 \"12,34.00\" is no amount; not importable.\n"
-            "Record 3: the address line is longer than 30 characters; not importable.\n"
-            "Record 4: the province \"BCX\" is longer than 2 characters; not importable.\n"
+            "Record 4: the province ZZ does not go with the country CAN (Mismatched province and country); not importable.\n"
             "Record 5: the amount 123456789.00 does not fit its box; not importable.\n");
+  EXPECT_TRUE(outcome.cuts.empty()) << "a refused file lists what to correct only";
   EXPECT_TRUE(recipients().empty());
   EXPECT_EQ(payers()[0].on_file, 7);
+}
+
+// Where the import takes the first characters of a column, a longer value
+// is cut, stored, and listed with what was kept; before, the whole file was
+// refused for it.
+TEST_F(RecipientImport, ValuesLongerThanWhatTheImportTakesAreCutAndEachCutIsListed) {
+  write_file("Drolm.prn",
+             special_line("LONG, ABCDEFGHIJKLMNOPQRSTUVWX", "12345 Long Address Line Going On Far", "Victoria", "bcx",
+                          "v8v 2b2 xyz1", "", "1.00", "") +
+                 special_line("SHORT, ONE", "1 Main St", "Victoria", "BC", "V8V2B2", "", "1.00", ""));
+  write_file("Wickgate.csv", "0,Tremblay,Marie,5 Oak St,Victoria,ONT,K1A0B1-9999,1.00,0\n");
+  const TransferOutcome special = import(ImportSource::special);
+  ASSERT_TRUE(special.ok()) << special.failure;
+  EXPECT_EQ(special.cuts, (std::vector<std::string>{
+                              "Record 1: the given name \"ABCDEFGHIJKLMNOPQRSTUVWX\" was cut to 20 characters: "
+                              "\"ABCDEFGHIJKLMNOPQRST\".",
+                              "Record 1: the address line \"12345 Long Address Line Going On Far\" was cut to 30 "
+                              "characters: \"12345 Long Address Line Going\".",
+                              "Record 1: the province \"BCX\" was cut to 2 characters: \"BC\".",
+                              "Record 1: the postal code \"V8V 2B2 XYZ1\" was cut to 10 characters: \"V8V 2B2 XY\".",
+                          }));
+  const TransferOutcome wick = import(ImportSource::wickgate);
+  ASSERT_TRUE(wick.ok()) << wick.failure;
+  EXPECT_EQ(wick.cuts, (std::vector<std::string>{
+                           "Record 1: the province \"ONT\" was cut to 2 characters: \"ON\".",
+                           "Record 1: the postal code \"K1A0B1-9999\" was cut to 10 characters: \"K1A0B1-999\".",
+                       }));
+  const std::string box = outcome_box(wick, false).text;
+  EXPECT_NE(box.find("Values cut to fit (record, field, what was kept):\nRecord 1: the province"), std::string::npos) << box;
+  const std::vector<StoredRecipient> r = recipients();
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0].given, "ABCDEFGHIJKLMNOPQRST");
+  EXPECT_EQ(r[0].addr1, "12345 Long Address Line Going");
+  EXPECT_EQ(r[0].prov, "BC");
+  EXPECT_EQ(r[0].pcode, "V8V 2B2 XY");
+  EXPECT_EQ(r[1].pcode, "V8V 2B2");
+  EXPECT_EQ(r[2].prov, "ON");
+  EXPECT_EQ(r[2].pcode, "K1A0B1-999") << "no six-character Canadian code: kept as it came";
 }
 
 TEST_F(RecipientImport, ASinThatFailsItsCheckIsStoredAsZeroAndNamed) {
@@ -276,6 +315,129 @@ TEST_F(RecipientImport, AFailedAddTakesBackTheRecordsNotYetCommittedAndCountsOnl
   EXPECT_EQ(recipients().size(), 100u);
   EXPECT_EQ(payers()[0].on_file, 107);
   EXPECT_NE(outcome_box(outcome, false).text.find("Stored: 0 payer(s), 100 recipient(s)."), std::string::npos);
+  // Where to go on: the stored records are the first of the file.
+  EXPECT_NE(outcome.failure.find("Records 1 to 100 of the file were stored; the records after 100 were not."),
+            std::string::npos)
+      << outcome.failure;
+}
+
+}  // namespace
+}  // namespace brenvik::filing::transfers::testing
+
+namespace brenvik::filing::transfers::testing {
+namespace {
+
+class RecipientLimit : public RecipientImport {
+ protected:
+  void set_on_file(std::int64_t count) {
+    dictionary::DictionaryFile& p = file(RecordType::Payer);
+    ASSERT_EQ(p.Open(), 0);
+    runtime::file_clear(p.File());
+    p.Fields().set_integer("AUTOINC", payer);
+    ASSERT_EQ(p.TryFetch(p.Key("KEYAUTOINC")), 0);
+    p.Fields().set_integer("NUMBERONFILE", count);
+    ASSERT_EQ(p.Update(), 0);
+    p.Close();
+  }
+  void write_lines(int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += special_line("R" + std::to_string(i) + ", X", "", "", "BC", "", "", "1.00", "");
+    write_file("Drolm.prn", text);
+  }
+};
+
+// Before, the file was stored up to the limit and the run stopped there,
+// leaving part of it in and no way to go on.
+TEST_F(RecipientLimit, AFileThatWouldPassThePayersLimitIsRefusedWholeNamingTheLimit) {
+  set_on_file(32767 - 150);
+  write_lines(151);
+  const TransferOutcome outcome = import(ImportSource::special);
+  EXPECT_EQ(outcome.end, TransferEnd::failed);
+  EXPECT_NE(outcome.failure.find("nothing was imported"), std::string::npos) << outcome.failure;
+  EXPECT_NE(outcome.failure.find("32,767"), std::string::npos) << outcome.failure;
+  EXPECT_EQ(outcome.recipients, 0);
+  EXPECT_TRUE(recipients().empty());
+  EXPECT_EQ(payers()[0].on_file, 32767 - 150);
+}
+
+TEST_F(RecipientLimit, AFileThatReachesTheLimitExactlyIsStored) {
+  set_on_file(32767 - 150);
+  write_lines(150);
+  const TransferOutcome outcome = import(ImportSource::special);
+  ASSERT_TRUE(outcome.ok()) << outcome.failure;
+  EXPECT_EQ(recipients().size(), 150u);
+  EXPECT_EQ(payers()[0].on_file, 32767);
+}
+
+}  // namespace
+}  // namespace brenvik::filing::transfers::testing
+
+namespace brenvik::filing::transfers::testing {
+namespace {
+
+// Before, a UTF-8 file was stored as its bytes ("CÃ´tÃ©") and reported
+// completed, and one with a byte-order mark was refused for its first
+// column.
+TEST_F(RecipientImport, AUtf8FileIsConvertedAndAWindows1252FileIsReadAsItIs) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const std::string row = "123456782,C\xC3\xB4t\xC3\xA9,Fran\xC3\xA7oise,5 Rue \xC3\x89mile,Qu\xC3\xA9" "bec,QC,g1r4p3,1.00,0\r\n";
+  const Case cases[] = {
+      {"UTF-8", row},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + row},
+      {"Windows-1252", "123456782,C\xF4t\xE9,Fran\xE7oise,5 Rue \xC9mile,Qu\xE9" "bec,QC,g1r4p3,1.00,0\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t before = recipients().size();
+    write_file("Wickgate.csv", c.bytes);
+    const TransferOutcome outcome = import(ImportSource::wickgate);
+    ASSERT_TRUE(outcome.ok()) << outcome.failure;
+    const std::vector<StoredRecipient> r = recipients();
+    ASSERT_EQ(r.size(), before + 1);
+    EXPECT_EQ(r.back().surname, "C\xF4t\xE9");
+    EXPECT_EQ(r.back().name, "C\xF4t\xE9, Fran\xE7oise");
+    EXPECT_EQ(r.back().addr1, "5 Rue \xC9mile");
+    EXPECT_EQ(r.back().sin, 123456782) << "the first column is read whole, mark or not";
+  }
+  // The converted copy is gone with the run.
+  for (const auto& entry : std::filesystem::directory_iterator(work.path()))
+    EXPECT_EQ(entry.path().filename().string().find(".Wickgate"), std::string::npos) << entry.path();
+}
+
+TEST_F(RecipientImport, AUtf8FixedColumnFileKeepsItsColumnsInPlace) {
+  // The columns are counted in letters: in UTF-8 each accented letter takes
+  // two bytes, so read as bytes every column after it would shift.
+  const std::string line = special_line("B\xC9LANGER, H\xC9L\xC8NE", "12 All\xE9" "e des \xC9rables", "Montr\xE9" "al", "QC",
+                                        "H3A1T1", "123-456-782", "1,234.50", "10.00");
+  write_file("Drolm.prn", platform::cp1252_to_utf8(line));
+  const TransferOutcome outcome = import(ImportSource::special);
+  ASSERT_TRUE(outcome.ok()) << outcome.failure;
+  const std::vector<StoredRecipient> r = recipients();
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].surname, "B\xC9LANGER");
+  EXPECT_EQ(r[0].city, "Montr\xE9" "al");
+  EXPECT_EQ(r[0].prov, "QC");
+  EXPECT_EQ(r[0].pcode, "H3A 1T1");
+  EXPECT_EQ(r[0].sin, 123456782);
+  EXPECT_EQ(r[0].boxes.at("T4E_17_EMPLOYMENTBENEFITS"), "1234.50");
+  EXPECT_EQ(r[0].boxes.at("T4E_22_INCOMETAX"), "10.00");
+}
+
+TEST_F(RecipientImport, ALetterWithoutAWindows1252FormRefusesTheFileNamingTheRecordAndTheLetter) {
+  write_file("Wickgate.csv",
+             "0,Tremblay,Marie,,,QC,,1.00,0\n"
+             "\n"
+             "0,Nowak,\xC5\x81ukasz,,,ON,,1.00,0\n");
+  const TransferOutcome outcome = import(ImportSource::wickgate);
+  EXPECT_EQ(outcome.end, TransferEnd::failed);
+  EXPECT_NE(outcome.failure.find("nothing was imported"), std::string::npos) << outcome.failure;
+  EXPECT_NE(outcome.failure.find("Record 2 (line 3): the letter \"\xC5\x81\" (U+0141) has no Windows-1252 form"),
+            std::string::npos)
+      << outcome.failure;
+  EXPECT_TRUE(recipients().empty());
 }
 
 }  // namespace

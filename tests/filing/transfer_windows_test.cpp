@@ -207,3 +207,32 @@ TEST_F(TransferWindows, TheCopyRunsFromTheFoldersThroughTheTagListToTheOtherFold
 
 }  // namespace
 }  // namespace brenvik::filing::transfers::testing
+
+namespace brenvik::filing::transfers::testing {
+namespace {
+
+// A damaged file of last year is told from the window's Continue, before
+// any progress window, and the procedure ends without ending the program:
+// before, its open raised the fatal message and the program hung.
+TEST_F(TransferWindows, ADamagedPriorYearFileIsToldBeforeTheTransferAndTheProgramGoesOn) {
+  std::ofstream(prior.file("T4EP140.BQT"), std::ios::binary) << std::string(8192, 'x');
+  std::ofstream(prior.file("T4EC140.BQT"), std::ios::binary) << std::string(8192, 'x');
+  start([](runtime::WindowSystem& s) { TransferOldWinData(s); });
+  ASSERT_NE(window_, 0);
+  ui_->answer_folder_dialog(prior.path());
+  press(kOldFrom);
+  ui_->answer_message_box("Data Transfer", runtime::kButtonOk);
+  ui_->accept(window_, kOldContinue);
+  ASSERT_TRUE(done());
+  EXPECT_EQ(ui_->unanswered_script(), 0u);
+  EXPECT_TRUE(halted.empty()) << "a damaged file must not end the program";
+  const std::vector<runtime::MessageBoxRequest> boxes = ui_->message_boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("Stopped: the file " + prior.path() + "/T4EP140.BQT cannot be read"), std::string::npos)
+      << boxes[0].text;
+  EXPECT_NE(boxes[0].text.find("nothing was transferred"), std::string::npos) << boxes[0].text;
+  EXPECT_TRUE(payers().empty());
+}
+
+}  // namespace
+}  // namespace brenvik::filing::transfers::testing

@@ -16,6 +16,7 @@
 #include "runtime/report/recording_sink.h"
 #include "runtime/report/scripted_printing.h"
 #include "runtime/report/view.h"
+#include "runtime/window_event.h"
 #include "support/dictionary_fixture.h"
 #include "support/fake_clock.h"
 #include "support/scripted_front_end.h"
@@ -34,11 +35,16 @@ struct Plan {
   std::string filter;
   int stop_at = 0;  // ProcessRecord ends the pass at this record; 0: never
   runtime::report::RecordingSink* sink = nullptr;
+  int per_tick = 2;  // 0: each tick reads for the timer's period
+  // What each record costs on the program's clock (moved by ProcessRecord).
+  fakes::FakeClock* clock = nullptr;
+  int record_ms = 0;
 };
 
 struct Ran {
   std::uint8_t response = 0;
   std::vector<std::string> seen;
+  std::vector<std::size_t> seen_at_tick;  // records seen when each tick began
   bool printed = false;
   std::string print_failure;
 };
@@ -70,13 +76,17 @@ class SequenceReport final : public ReportController, public RecordProcessor {
     OpenWindow(std::move(spec));
     SetView(*view_, "Sequence");
     SetProgress({kBar, kText, "% Completed"});
-    SetRecordsPerTick(2);
+    SetRecordsPerTick(plan_.per_tick);
     SetProcessor(*this, 10);
     SetResponseButtons(0, kCancel);
     SetReport(layout_);
     if (plan_.sink != nullptr) SetSink(*plan_.sink);
     if (plan_.preview) AttachPreview(preview_);
     return HandlerResult::kGoOn;
+  }
+  HandlerResult HandleWindowEvent(const runtime::Event& event) override {
+    if (event.code == runtime::window_event::kTimer) ran_.seen_at_tick.push_back(ran_.seen.size());
+    return ReportController::HandleWindowEvent(event);
   }
   HandlerResult TearDown() override {
     const HandlerResult result = ReportController::TearDown();
@@ -89,6 +99,7 @@ class SequenceReport final : public ReportController, public RecordProcessor {
  protected:
   HandlerResult ProcessRecord() override {
     ran_.seen.push_back(name());
+    if (plan_.clock != nullptr) plan_.clock->advance(std::chrono::milliseconds(plan_.record_ms));
     Engine().print(layout_.detail("page"));
     return static_cast<int>(ran_.seen.size()) == plan_.stop_at ? HandlerResult::kStop : HandlerResult::kGoOn;
   }
@@ -177,6 +188,24 @@ TEST_F(ReportControllerTest, EachTickReadsABatchAndShowsTheProgressThenTheEndCom
   EXPECT_EQ(sink.jobs()[0].options.name, "SequenceReport");
   EXPECT_EQ(texts(sink), r.seen);
   EXPECT_TRUE(r.printed);
+}
+
+// Without a count a tick reads for the timer's period (100 ms here): records
+// of 40 ms each make three a tick, whatever a record costs.
+TEST_F(ReportControllerTest, WithoutACountEachTickReadsForTheTimersPeriod) {
+  runtime::report::RecordingSink sink;
+  Plan plan{false, "", 0, &sink};
+  plan.per_tick = 0;
+  plan.clock = &clock_;
+  plan.record_ms = 40;
+  start(plan);
+  // The first tick; the clock the records move brings the next one due.
+  tick();
+  const Ran& r = ran();
+  EXPECT_EQ(r.response, kRequestCompleted);
+  EXPECT_EQ(r.seen, (std::vector<std::string>{"Ann", "Bea", "Cal", "Dee", "Eve"}));
+  EXPECT_EQ(r.seen_at_tick, (std::vector<std::size_t>{0, 3}));
+  EXPECT_EQ(texts(sink), r.seen);
 }
 
 TEST_F(ReportControllerTest, AProcessRecordThatStopsEndsThePassCompletedThere) {

@@ -89,7 +89,9 @@ class Printers final : public runtime::FrontEnd, public report::PrintFrontEnd {
     a.set_value(r.default_button);
   }
   report::PrintFrontEnd* printing() override { return this; }
-  void show_preview(const report::PreviewRequest&, std::promise<bool> p) override { p.set_value(false); }
+  void show_preview(const report::PreviewRequest&, std::promise<report::PreviewEnd> p) override {
+    p.set_value(report::PreviewEnd::closed);
+  }
   void print_job(const report::PrintJobRequest&, std::promise<report::SinkStatus> d) override {
     d.set_value(report::SinkStatus::success());
   }

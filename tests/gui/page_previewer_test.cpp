@@ -41,7 +41,7 @@ std::vector<rr::SharedPage> numbered_pages(int count, int width = rr::kLetterWid
 struct Shown {
   explicit Shown(int pages = 3) {
     window = std::make_unique<PagePreviewer>(
-        QStringLiteral("Report Preview"), numbered_pages(pages), [this](bool print) { answers.push_back(print); });
+        QStringLiteral("Report Preview"), rr::PageQueue(numbered_pages(pages)), [this](rr::PreviewEnd end) { answers.push_back(end); });
     window->show();
     window->activateWindow();
     EXPECT_TRUE(pump_until([&] { return window->isVisible() && QApplication::activeWindow() == window.get(); }));
@@ -50,7 +50,7 @@ struct Shown {
   int shown_number() const { return window->page()->number; }
   bool enabled(const char* name) const { return window->button(QString::fromLatin1(name))->isEnabled(); }
 
-  std::vector<bool> answers;
+  std::vector<rr::PreviewEnd> answers;
   std::unique_ptr<PagePreviewer> window;
 };
 
@@ -195,24 +195,27 @@ TEST(PagePreviewer, ZoomingKeepsTheMiddleOfTheView) {
 struct WayOut {
   const char* what;
   std::function<void(Shown&)> take;
-  bool printed;
+  rr::PreviewEnd end;
 };
 
 TEST(PagePreviewer, EveryWayOutAnswersOnceAndClosesTheWindow) {
   const WayOut ways[] = {
-      {"Print button", [](Shown& s) { s.window->button("print")->click(); }, true},
-      {"Ctrl+P", [](Shown& s) { QTest::keyClick(s.window.get(), Qt::Key_P, Qt::ControlModifier); }, true},
-      {"Close button", [](Shown& s) { s.window->button("close")->click(); }, false},
-      {"Escape", [](Shown& s) { QTest::keyClick(s.window.get(), Qt::Key_Escape); }, false},
-      {"Escape in the page", [](Shown& s) { QTest::keyClick(s.scroll().viewport(), Qt::Key_Escape); }, false},
-      {"window closed", [](Shown& s) { s.window->close(); }, false},
+      {"Print button", [](Shown& s) { s.window->button("print")->click(); }, rr::PreviewEnd::printed},
+      {"Ctrl+P", [](Shown& s) { QTest::keyClick(s.window.get(), Qt::Key_P, Qt::ControlModifier); },
+       rr::PreviewEnd::printed},
+      {"Close button", [](Shown& s) { s.window->button("close")->click(); }, rr::PreviewEnd::closed},
+      {"Escape", [](Shown& s) { QTest::keyClick(s.window.get(), Qt::Key_Escape); }, rr::PreviewEnd::closed},
+      {"Escape in the page", [](Shown& s) { QTest::keyClick(s.scroll().viewport(), Qt::Key_Escape); },
+       rr::PreviewEnd::closed},
+      // The window's frame: only this copy is skipped.
+      {"window closed", [](Shown& s) { s.window->close(); }, rr::PreviewEnd::dismissed},
   };
   for (const WayOut& way : ways) {
     SCOPED_TRACE(way.what);
     Shown s;
     way.take(s);
     ASSERT_EQ(s.answers.size(), 1u);
-    EXPECT_EQ(s.answers.front(), way.printed);
+    EXPECT_EQ(s.answers.front(), way.end);
     EXPECT_FALSE(s.window->isVisible());
     s.window->close();  // again: no second answer
     s.window.reset();
@@ -224,18 +227,18 @@ TEST(PagePreviewer, AWindowDeletedUnansweredAnswersNotPrinted) {
   Shown s;
   s.window.reset();
   ASSERT_EQ(s.answers.size(), 1u);
-  EXPECT_FALSE(s.answers.front());
+  EXPECT_EQ(s.answers.front(), rr::PreviewEnd::dismissed);
 }
 
 TEST(PagePreviewer, WithoutPagesItCanStillBeLeft) {
-  std::optional<bool> answer;
-  PagePreviewer window(QStringLiteral("Forms Preview"), {}, [&](bool print) { answer = print; });
+  std::optional<rr::PreviewEnd> answer;
+  PagePreviewer window(QStringLiteral("Forms Preview"), {}, [&](rr::PreviewEnd end) { answer = end; });
   EXPECT_EQ(window.page(), nullptr);
   EXPECT_FALSE(window.button("next")->isEnabled());
   window.next_page();
   window.fit_page();
   window.button("close")->click();
-  EXPECT_EQ(answer, std::optional<bool>(false));
+  EXPECT_EQ(answer, std::optional<rr::PreviewEnd>(rr::PreviewEnd::closed));
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ void expect_same_bands(const std::vector<Band>& shown, const std::vector<Band>& 
 
 TEST(PreviewMatchesPrint, ThePageIsShownWhereItPrints) {
   const auto page = std::make_shared<const rr::PageImage>(sample_page());
-  PagePreviewer previewer(QStringLiteral("Report Preview"), {page}, [](bool) {});
+  PagePreviewer previewer(QStringLiteral("Report Preview"), rr::PageQueue({page}), [](rr::PreviewEnd) {});
   previewer.show();
   previewer.set_zoom(100.0 / previewer.logicalDpiX());  // 100 pixels to the inch
   QWidget* canvas = previewer.findChild<QScrollArea*>()->widget();

@@ -115,7 +115,7 @@ class PrintFrontEndTest : public testing::GuiTest {
     }));
     return found;
   }
-  rr::PreviewRequest preview(int pages) { return {"Report Preview", listing_pages(pages), 0}; }
+  rr::PreviewRequest preview(int pages) { return {"Report Preview", rr::PageQueue(listing_pages(pages)), 0}; }
 };
 
 TEST_F(PrintFrontEndTest, TheFrontEndOffersPrinting) {
@@ -177,7 +177,7 @@ TEST_F(PrintFrontEndTest, AJobGoesToTheFolderAsOnePdfWithItsPages) {
   PrintToScope print_to(folder.path());
   rr::PrintJobRequest job;
   job.options.name = "RptPayerStatus";
-  job.pages = listing_pages(3);
+  job.pages = rr::PageQueue(listing_pages(3));
   for (int n = 1; n <= 2; ++n) {
     SCOPED_TRACE(n);
     Asking<rr::SinkStatus> asking([&] { return rr::print_job(system, job); });
@@ -216,7 +216,7 @@ TEST_F(PrintFrontEndTest, WithoutPrinterOrFolderTheJobFailsWithTheNoPrinterMessa
   PrintToScope print_to{QString()};
   rr::PrintJobRequest job;
   job.options.name = "RptPayerStatus";
-  job.pages = listing_pages(2);
+  job.pages = rr::PageQueue(listing_pages(2));
   Asking<rr::SinkStatus> asking([&] { return rr::print_job(system, job); });
   const rr::SinkStatus status = asking.get();
   EXPECT_FALSE(status.ok);

@@ -109,6 +109,7 @@ class FormFrameTest : public dictionary::testing::DictionaryTest {
     a.paper_tray = tray;
     a.tagged = tagged;
     a.printer = std::move(printer);
+    a.records_per_tick = 25;  // the clock stands still here: batches as the cases count them
     return a;
   }
   // One tick of the progress window's timer: the next batch is read.

@@ -207,7 +207,7 @@ class ListingTest : public dictionary::testing::DictionaryTest {
   void press_cancel() { ASSERT_TRUE(ui_->accept(progress_window(), kProgressCancel)); }
 
   // Every text of every page printed, page by page.
-  static std::vector<std::vector<std::string>> page_texts(const std::vector<report::SharedPage>& pages) {
+  static std::vector<std::vector<std::string>> page_texts(const report::PageQueue& pages) {
     std::vector<std::vector<std::string>> out;
     for (const report::SharedPage& page : pages) {
       out.emplace_back();

@@ -438,7 +438,8 @@ TEST_F(ListingTest, TheGreenBarShadesEverySecondLineOnlyWhenTheOptionIsOn) {
     start(list);
     run_out();
     std::vector<int> shaded;  // lines, from 1
-    for (const report::Primitive& item : last_job().pages.at(0)->primitives) {
+    const report::SharedPage page = last_job().pages.at(0);
+    for (const report::Primitive& item : page->primitives) {
       if (const auto* box = std::get_if<report::BoxItem>(&item)) shaded.push_back((box->rect.y - 1000) / 100 + 1);
     }
     EXPECT_EQ(shaded, on ? (std::vector<int>{2, 4}) : std::vector<int>{});

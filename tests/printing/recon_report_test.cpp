@@ -75,9 +75,9 @@ TEST_F(ReconReportTest, ColumnsSideBySideAndAnItemThatIsNoReconItemStaysHidden) 
   EXPECT_EQ(header_line(page, 500), "Total|Income");
   EXPECT_EQ(header_line(page, 625), "Benefits|Tax Deducted");
   EXPECT_EQ(body(page)[0], "Abel|1.00|2.50");
-  // The payer's totals: the third column's a little lower.
-  EXPECT_EQ(page_lines(page)[1052 + 146 + 94], "1.00");
-  EXPECT_EQ(page_lines(page)[1052 + 146 + 104], "2.50");
+  // The payer's totals, every column's on one line.
+  EXPECT_EQ(page_lines(page)[1052 + 146 + 94], "1.00|2.50");
+  EXPECT_EQ(page_lines(page).count(1052 + 146 + 104), 0u);
 }
 
 TEST_F(ReconReportTest, APayerWithNothingToListPrintsNothingAndTheNextStartsAtPageOne) {

@@ -81,7 +81,7 @@ class FakeListingRun final : public ListingRun {
   std::unique_ptr<report::View> view_;
   std::vector<runtime::FileControlBlock*> opened_;
   std::string today_ = "5 Mar 2015";
-  std::string time_ = "14:30";
+  std::string time_ = "14:30:05";
 };
 
 // The texts of a page line by line: texts whose tops lie at one height,

@@ -67,12 +67,14 @@ TEST_F(ReportsOnFrameTest, AnEmptySelectionEndsWithoutPreviewOrMessage) {
 TEST_F(ReportsOnFrameTest, ThePayerStatusPreviewsItsLinesAndPrintsThem) {
   add_payers(3);
   printing_->answer_preview(true);
+  clock_.set_hundredths_since_midnight(((13 * 60 + 5) * 60 + 9) * 100 + 42);
   run([] { return std::make_unique<reports::PayerStatusReport>(); });
   ASSERT_EQ(printing_->previews().size(), 1u);
   EXPECT_EQ(printing_->previews()[0].pages, 1u);
   EXPECT_EQ(responses_, std::vector<std::uint8_t>{kRequestCompleted});
   const std::vector<std::vector<std::string>> pages = page_texts(last_job().pages);
   ASSERT_EQ(pages.size(), 1u);
+  EXPECT_TRUE(has(pages[0], "13:05:09"));  // the run's time in hours, minutes and seconds
   EXPECT_TRUE(has(pages[0], "Payer Status Report - T4E"));
   EXPECT_TRUE(has(pages[0], "P000"));
   EXPECT_TRUE(has(pages[0], "P002"));

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <future>
 
+#include "framework/error_reporter.h"
 #include "printing/reports/recon_items.h"
 #include "report_run_fixture.h"
 #include "runtime/scripted_front_end.h"
@@ -91,19 +92,36 @@ TEST_F(SelectReconItemsTest, TheStoredChoiceIsShownAndPrintStoresTheSixColumns) 
   EXPECT_EQ(chosen_, stored);
 }
 
-// A settings file that cannot be written loses the choice for next time;
-// the report asked for now still gets its columns.
+// A settings file that cannot be written loses the choice for next time,
+// and the user is told so; the report asked for now still gets its columns.
 TEST_F(SelectReconItemsTest, PrintGivesTheChoiceEvenWhenTheSettingsCannotBeWritten) {
   // The settings folder lies below a plain file: it can never be made.
   const std::string plain = sysdir.file("plain");
   std::ofstream(plain) << "x";
   brenvik::testing::ScopedEnv unwritable("BRENVIK_SYSDIR", plain + "/settings");
   ASSERT_FALSE(runtime::put_ini(kReconSection, "Col_1", "1", "Norve.ini"));
+  framework::error_reporter().SetMessageBox(framework::window_message_boxes(system_));
+  ui_->answer_message_box("Choices Not Saved", runtime::kButtonOk);
   open();
   choose(1, 1);
   ui_->accept(window_, kPrint);
   EXPECT_EQ(result(), 1);
+  framework::error_reporter().SetMessageBox(nullptr);
   EXPECT_EQ(chosen_[0], 500);
+  ASSERT_EQ(ui_->message_boxes().size(), 1u);
+  EXPECT_EQ(ui_->message_boxes()[0].title, "Choices Not Saved");
+  EXPECT_NE(ui_->message_boxes()[0].text.find("Norve.ini"), std::string::npos) << ui_->message_boxes()[0].text;
+}
+
+TEST_F(SelectReconItemsTest, PrintWithWritableSettingsTellsNothing) {
+  framework::error_reporter().SetMessageBox(framework::window_message_boxes(system_));
+  open();
+  choose(1, 1);
+  ui_->accept(window_, kPrint);
+  EXPECT_EQ(result(), 1);
+  framework::error_reporter().SetMessageBox(nullptr);
+  EXPECT_TRUE(ui_->message_boxes().empty());
+  EXPECT_EQ(read_recon_choice()[0], 500);
 }
 
 TEST_F(SelectReconItemsTest, CancelStoresNothing) {

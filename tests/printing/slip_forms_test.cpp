@@ -301,15 +301,34 @@ TEST_F(SlipFormsTest, OnlyTheFirstCopyIsPreviewed) {
   EXPECT_EQ(dictionary::globals().preview_forms.load(), 1);  // never turned off for other threads
 }
 
-TEST_F(SlipFormsTest, LeavingThePreviewUnprintedEndsTheRun) {
+// Escape or the previewer's close button stops every later copy; a preview
+// window closed any other way skips just its own copy.
+TEST_F(SlipFormsTest, HowThePreviewIsLeftDecidesWhetherTheLaterCopiesPrint) {
+  struct Case {
+    const char* what;
+    rr::PreviewEnd end;
+    bool stopped;
+    std::vector<std::string> jobs;
+  };
+  const Case cases[] = {
+      {"Escape or the close button", rr::PreviewEnd::closed, true, {}},
+      {"the window closed otherwise", rr::PreviewEnd::dismissed, false,
+       {"FormT4ESlip3UpPlain 1", "FormT4ESlip3UpPlain 1"}},
+  };
   const std::int64_t payer = add_payer("ALPHA LTD");
   add_recipient(payer, "BROWN, ANN", 46454286);
-  printing_->answer_preview(false);
-  const SlipRunResult run = run_copies(plain(false, true, true, true), 1);
-  EXPECT_TRUE(run.stopped);
-  EXPECT_EQ(run.copies_printed, 0);
-  EXPECT_TRUE(printing_->print_jobs().empty());
-  EXPECT_EQ(printing_->previews().size(), 1u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    printing_ = fakes::attach_printing(*ui_);
+    dictionary::globals().preview_cancelled = 0;
+    printing_->answer_preview(c.end);
+    const SlipRunResult run = run_copies(plain(false, true, true, true), 1);
+    EXPECT_EQ(run.stopped, c.stopped);
+    EXPECT_EQ(run.copies_printed, static_cast<int>(c.jobs.size()));
+    EXPECT_EQ(jobs(), c.jobs);
+    EXPECT_EQ(printing_->previews().size(), 1u);  // the payer copy; the ones after it print at once
+    EXPECT_EQ(dictionary::globals().preview_cancelled.load(), c.stopped ? 1 : 0);
+  }
 }
 
 TEST_F(SlipFormsTest, WithPreviewsOffNothingIsPreviewed) {

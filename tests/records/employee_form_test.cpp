@@ -221,3 +221,34 @@ TEST_F(EmployeeForm, ANewEmployeeGetsTheDefaultRegionAndItsPayer) {
 
 }  // namespace
 }  // namespace brenvik::records
+
+namespace brenvik::records {
+namespace {
+
+// Before, the insert was stored and only the count refused it afterwards
+// ("Range Error ... PYR:NUMBERONFILE"), leaving more employees on file than
+// the payer counts.
+TEST_F(EmployeeForm, APayerAtTheMostEmployeesItCountsTakesNoMoreAndNothingIsStored) {
+  payer_ = add_payer("Full Ltd", {32767, 32767});
+  dictionary::globals().current_payer = payer_;
+  const std::string out = run("menu Browse/T4E Employees\n" + add_employee("Extra", "", "press OK\n") +
+                              "window\n"
+                              "press Cancel\n");
+  EXPECT_EQ(out,
+            "message \"Range Error\" \"The value of PYR:NUMBERONFILE must be in range 0 .. 32767.\"\n"
+            "window \"Adding an Employee\"\n");
+  EXPECT_TRUE(employees().empty());
+  EXPECT_EQ(counts(), (PayerCounts{32767, 32767}));
+}
+
+TEST_F(EmployeeForm, APayerOneBelowTheMostTakesItsLastEmployee) {
+  payer_ = add_payer("Nearly Full Ltd", {32766, 0});
+  dictionary::globals().current_payer = payer_;
+  const std::string out = run("menu Browse/T4E Employees\n" + add_employee("Last", "", "press OK\n"));
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(employees().size(), 1u);
+  EXPECT_EQ(counts(), (PayerCounts{32767, 0}));
+}
+
+}  // namespace
+}  // namespace brenvik::records

@@ -156,6 +156,21 @@ TEST_F(TagPayersTest, ARecipientJobBuildsThePrintSequenceOfPrintableRecipients) 
                                                         std::to_string(beta) + " White"}));
 }
 
+// The sequence is written in batches: a selection over several of them
+// keeps every recipient, once, and counts them all.
+TEST_F(TagPayersTest, APrintSequenceOfHundredsKeepsEveryRecipientOnce) {
+  const std::int32_t alpha = add_payer("Alpha", 250);
+  for (int i = 0; i < 250; ++i) add_employee(alpha, "R" + std::to_string(1000 + i), true);
+  open(job::kT4ESlips);
+  press(kTagAll);
+  press(kContinue);
+  EXPECT_EQ(result(), 250);
+  const std::vector<std::string> sequence = print_sequence();
+  ASSERT_EQ(sequence.size(), 250u);
+  EXPECT_EQ(sequence.front(), std::to_string(alpha) + " R1000");
+  EXPECT_EQ(sequence.back(), std::to_string(alpha) + " R1249");
+}
+
 TEST_F(TagPayersTest, NothingPrintableAsksWhetherToCancel) {
   const std::int32_t alpha = add_payer("Alpha", 0);
   add_employee(alpha, "Jones", false);

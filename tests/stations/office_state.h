@@ -31,6 +31,7 @@ struct OfficeEmployee {
   std::int64_t payer = 0;
   std::string surname;
   bool prints = false;
+  std::int32_t record = 0;  // its record number in the table file
 };
 
 struct OfficeState {
@@ -64,7 +65,8 @@ inline OfficeState read_office(const std::string& folder) {
           state.payers[f.integer("AUTOINC")] = {f.text("SLIPNAME_01"), f.text("SLIPCITY"), f.integer("NUMBERONFILE"),
                                                 f.integer("NUMBERSLIPST4E")};
         else
-          state.employees.push_back({f.integer("PAYERAUTOINC"), f.text("SURNAME_1"), f.integer("PRINT_T4E") == 1});
+          state.employees.push_back({f.integer("PAYERAUTOINC"), f.text("SURNAME_1"), f.integer("PRINT_T4E") == 1,
+                                     runtime::file_pointer(file.File())});
       }
       file.Close();
     }

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "drivers/table/journal/lock_regions.h"
+#include "platform/file_port.h"
 #include "stations/office_state.h"
 #include "support/brvscript_station.h"
 #include "support/temp_dir.h"
@@ -92,6 +97,77 @@ TEST_F(TwoStations, APayerFormOpenMeanwhileKeepsTheCountsTheOtherStationStored) 
   EXPECT_EQ(payer.slips, 1);
   EXPECT_EQ(payer.city, "Victoria") << "the form's own change went in all the same";
   EXPECT_EQ(office.employees.size(), 1u);
+}
+
+// Another station's hold on a record, as the table driver takes one: the
+// record's lock byte in the data file, held from this process.
+class RecordHold {
+ public:
+  RecordHold(const std::string& file, std::int32_t record) {
+    if (port_.open(file, platform::FileAccess::kReadWrite, platform::FileDisposition::kOpenExisting)) return;
+    range_ = table::lock_range(table::LockKind::kWriterByte, static_cast<std::uint32_t>(record), 0);
+    held_ = !port_.lock(range_.offset, range_.length, platform::LockMode::kExclusive, platform::LockWait::kTry);
+  }
+  bool held() const { return held_; }
+  void release() {
+    if (held_) (void)port_.unlock(range_.offset, range_.length);
+    held_ = false;
+  }
+
+ private:
+  platform::FilePort port_;
+  table::LockRange range_;
+  bool held_ = false;
+};
+
+// A payer's delete (with its recipients, one transaction) that meets a
+// recipient another station holds waits for it a few seconds: a hold let go
+// meanwhile costs nothing, one kept is refused with a message that says the
+// record is held, and nothing is deleted.
+TEST_F(TwoStations, APayerDeleteWaitsForARecipientHeldElsewhere) {
+  struct Case {
+    const char* name;
+    std::chrono::milliseconds release_after;  // 0: kept
+    bool deleted;
+  };
+  for (const Case& c : {Case{"let go", std::chrono::milliseconds(600), true},
+                        Case{"kept", std::chrono::milliseconds(0), false}}) {
+    SCOPED_TRACE(c.name);
+    TempDir work, sysdir;
+    BrvscriptStation b(work.path(), sysdir.path());
+    ASSERT_TRUE(b.ask(kOperatorAndPayer).ok);
+    for (const char* surname : {"Tremblay", "Gagnon"}) {
+      const StationReply added = b.ask(std::string("menu Browse/T4E Employees\npress Insert\nset EMP:SURNAME_1 ") +
+                                       surname + "\ntab T4E\nset EMP:T4E_15_REGULARBENEFITS 10.00\npress OK\npress Close\n");
+      ASSERT_TRUE(added.ok) << added.last();
+    }
+    const OfficeState before = read_office(work.path() + "/");
+    ASSERT_EQ(before.employees.size(), 2u);
+
+    RecordHold hold(work.file("T4EC150.BQT"), before.employees.back().record);
+    ASSERT_TRUE(hold.held());
+    b.send("menu Browse/Payers\nrow 1\nanswer Yes\npress Delete\nrows\npress Close\n");
+    if (c.release_after.count() > 0) {
+      std::this_thread::sleep_for(c.release_after);
+      hold.release();
+    }
+    const StationReply deleted = b.reply();
+    hold.release();
+    ASSERT_TRUE(deleted.ok) << deleted.last();
+    const OfficeState after = read_office(work.path() + "/");
+    if (c.deleted) {
+      EXPECT_FALSE(deleted.printed("message \"Record was not deleted\"")) << deleted.last();
+      EXPECT_TRUE(after.payers.empty());
+      EXPECT_TRUE(after.employees.empty());
+    } else {
+      EXPECT_TRUE(deleted.printed("message \"Record was not deleted\" \"An error (Record Is Already Held (43))"))
+          << deleted.last();
+      EXPECT_TRUE(deleted.printed("T4EC150.BQT file.")) << "the message names the recipients' file";
+      EXPECT_EQ(after.payers.size(), 1u) << "the delete was rolled back whole";
+      EXPECT_EQ(after.employees.size(), 2u);
+    }
+    EXPECT_TRUE(b.quit());
+  }
 }
 
 TEST_F(TwoStations, TwoFirstEntriesOfTheTransmitterLeaveOneRecordTheLastSaved) {

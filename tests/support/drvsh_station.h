@@ -12,6 +12,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -19,8 +20,8 @@ namespace brenvik::fakes {
 
 class DrvshStation {
  public:
-  // Runs drvsh in `dir` (its working directory).
-  explicit DrvshStation(const std::string& dir) {
+  // Runs drvsh in `dir` (its working directory) with these arguments.
+  explicit DrvshStation(const std::string& dir, std::vector<std::string> args = {}) {
     int in[2];
     int out[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
@@ -30,8 +31,10 @@ class DrvshStation {
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     std::string path = DRVSH_PATH;
-    char* argv[] = {path.data(), nullptr};
-    const int rc = ::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, environ);
+    std::vector<char*> argv{path.data()};
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const int rc = ::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(in[0]);
     ::close(out[1]);

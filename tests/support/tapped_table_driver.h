@@ -35,6 +35,7 @@ struct PlannedFault {
   std::string file_suffix;  // e.g. "T4EC150.BQT"
   int skip = 0;             // calls to let through first
   int error = 90;
+  int times = 1;            // calls that fail, one after another
 };
 
 class TappedTableDriver {
@@ -87,10 +88,12 @@ class TappedTableDriver {
     {
       std::lock_guard lock(mutex_);
       if (fault_ && fault_->operation == c.operation && ends_with(c.file, fault_->file_suffix)) {
-        if (fault_->skip-- == 0) {
+        if (fault_->skip == 0) {
           fail = true;
           error = fault_->error;
-          fault_.reset();
+          if (--fault_->times <= 0) fault_.reset();
+        } else {
+          --fault_->skip;
         }
       }
     }

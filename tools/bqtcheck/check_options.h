@@ -1,6 +1,11 @@
 #pragma once
 // What a check covers beyond the file's structure.
 
+#include <optional>
+#include <string>
+
+#include "bqtcheck/unit_decipher.h"
+
 namespace brenvik::bqtcheck {
 
 enum class TableRules {
@@ -16,6 +21,10 @@ struct CheckOptions {
   // The rules of the tables the entries make up, checked once the file's
   // structure is sound and no journal is pending.
   TableRules table_rules = TableRules::automatic;
+  // The owner of an enciphered file: every unit is deciphered before any
+  // check reads it.
+  std::optional<std::string> owner{};
+  CipherKind cipher = CipherKind::builtin;
 };
 
 }  // namespace brenvik::bqtcheck

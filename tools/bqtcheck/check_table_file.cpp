@@ -1,5 +1,8 @@
 #include "bqtcheck/check_table_file.h"
 
+#include <memory>
+#include <optional>
+
 #include "bqtcheck/journal_check.h"
 #include "bqtcheck/table_header.h"
 #include "bqtcheck/table_rules.h"
@@ -28,8 +31,17 @@ std::vector<Problem> check_table_source(const ByteSource& source) {
   return check_table_source(source, CheckOptions{});
 }
 
-std::vector<Problem> check_table_source(const ByteSource& source, const CheckOptions& options) {
+std::vector<Problem> check_table_source(const ByteSource& stored, const CheckOptions& options) {
   std::vector<Problem> problems;
+  std::unique_ptr<UnitDecipher> cipher;
+  std::optional<DecipheringSource> deciphered;
+  if (options.owner) {
+    std::string error;
+    cipher = make_unit_decipher(options.cipher, *options.owner, error);
+    if (!cipher) return {Problem{Problem::Kind::io, "owner", error}};
+    deciphered.emplace(stored, *cipher);
+  }
+  const ByteSource& source = deciphered ? static_cast<const ByteSource&>(*deciphered) : stored;
   const std::uint64_t size = source.size();
   if (size == 0) return problems;  // a new table file, written by its first commit
   if (size < kHeaderSize) {

@@ -1,4 +1,5 @@
-// bqtcheck [--tables | --structure] FILE...: checks table files and prints one
+// bqtcheck [--tables | --structure] [--owner TEXT [--cipher KIND]] FILE...:
+// checks table files and prints one
 // line per problem.
 // Exit status: 0 all sound, 1 a problem found, 2 usage or I/O error.
 
@@ -12,7 +13,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: bqtcheck [--tables | --structure] FILE...\n"
+    "usage: bqtcheck [--tables | --structure] [--owner TEXT [--cipher builtin|rc4]] FILE...\n"
     "Checks table files (.BQT) read-only: header, size-class regions, every page\n"
     "reachable from the root (placement, packing, entries, canonical bytes, size\n"
     "estimate), the B-tree's levels, separators and key order, and the shape of a\n"
@@ -31,6 +32,10 @@ constexpr const char* kUsage =
     "  --tables     apply the tables' rules even to a file that holds no table\n"
     "               name, count, definition or collation entry\n"
     "  --structure  skip the tables' rules\n"
+    "  --owner TEXT the files are enciphered with this owner (password):\n"
+    "               every 64-byte unit is deciphered before it is checked\n"
+    "  --cipher K   builtin (the default: the driver's own cipher) or rc4 (the\n"
+    "               derived-key cipher with its default settings, RC4 and MD5)\n"
     "Prints one line per problem:\n"
     "  bqtcheck: FILE: WHERE: WHAT\n"
     "Exit status: 0 when every file is sound, 1 when a problem was found,\n"
@@ -54,6 +59,20 @@ int main(int argc, char** argv) {
       options.table_rules = brenvik::bqtcheck::TableRules::always;
     } else if (!options_done && arg == "--structure") {
       options.table_rules = brenvik::bqtcheck::TableRules::never;
+    } else if (!options_done && (arg == "--owner" || arg == "--cipher")) {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "bqtcheck: %s needs a value\n%s", arg.c_str(), kUsage);
+        return 2;
+      }
+      const std::string value = argv[++i];
+      if (arg == "--owner") {
+        options.owner = value;
+      } else if (value == "builtin" || value == "rc4") {
+        options.cipher = value == "rc4" ? brenvik::bqtcheck::CipherKind::rc4_md5 : brenvik::bqtcheck::CipherKind::builtin;
+      } else {
+        std::fprintf(stderr, "bqtcheck: unknown cipher %s\n%s", value.c_str(), kUsage);
+        return 2;
+      }
     } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
       std::fprintf(stderr, "bqtcheck: unknown option %s\n%s", arg.c_str(), kUsage);
       return 2;

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "gui/print/print_to_folder.h"
+#include "print_progress.h"
 #include "runtime/report/print_requests.h"
 #include "script_engine.h"
 #include "script_session.h"
@@ -19,6 +20,24 @@
 namespace {
 
 namespace rr = brenvik::runtime::report;
+
+// Counts the pages a job writes, for the script engine's wait.
+class CountingSink : public rr::PrintSink {
+ public:
+  explicit CountingSink(rr::PrintSink& sink) : sink_(sink) {}
+  rr::SinkStatus begin_job(const rr::JobOptions& options) override { return sink_.begin_job(options); }
+  rr::SinkStatus page(const rr::PageImage& page) override {
+    rr::SinkStatus status = sink_.page(page);
+    ++brenvik::brvscript::pages_written();
+    return status;
+  }
+  rr::SinkStatus end_job() override { return sink_.end_job(); }
+  void abort_job() override { sink_.abort_job(); }
+  bool makes_copies() const override { return sink_.makes_copies(); }
+
+ private:
+  rr::PrintSink& sink_;
+};
 
 // With BRENVIK_PRINT_TO set every print job becomes a numbered PDF there, as
 // in Brenvik15; the PDF writer needs Qt's fonts, so Qt starts without a screen.
@@ -31,7 +50,8 @@ rr::ScriptedPrinting::JobHandler print_to_folder(std::unique_ptr<QGuiApplication
   auto one_at_a_time = std::make_shared<std::mutex>();
   return [folder = *folder, one_at_a_time](const rr::PrintJobRequest& job) {
     std::lock_guard lock(*one_at_a_time);
-    brenvik::gui::FolderPdfSink sink(folder);
+    brenvik::gui::FolderPdfSink folder_sink(folder);
+    CountingSink sink(folder_sink);
     return rr::print_request(job, sink);
   };
 }

@@ -10,6 +10,7 @@
 #include "runtime/key_codes.h"
 #include "runtime/text_editing.h"
 #include "runtime/window_event.h"
+#include "print_progress.h"
 #include "script_text.h"
 #include "shell/main_menu.h"
 
@@ -25,7 +26,7 @@ constexpr const char* kHelp =
     "brvscript [SCRIPT]: runs Brenvik15 without a screen, driven by the user actions in SCRIPT\n"
     "(standard input without one), one a line; prints what a user would see. Blank lines and\n"
     "lines starting with # are skipped. Exit status 0, or 1 after the first command that cannot\n"
-    "be done (it prints error: <why>), including a thread not idle within 20 seconds.\n"
+    "be done (it prints error: <why>), including work that shows no progress for 20 seconds.\n"
     "\n"
     "  menu PATH             chooses a menu item: its texts without &, e.g. menu Browse/Operators\n"
     "  toolbar N             press button N (from 1) of the frame's toolbar\n"
@@ -54,7 +55,8 @@ constexpr const char* kHelp =
     "  language              switches the interface language (English to French and back) as\n"
     "                        the File menu's language item does; the menu never offers it\n"
     "  wait                  waits until every procedure thread is idle and no window's timer\n"
-    "                        runs (every command does so before it ends)\n"
+    "                        runs (every command does so before it ends); work that shows\n"
+    "                        progress is waited for however long it takes\n"
     "  quit                  closes the program as File > Exit does\n"
     "\n"
     "Every message box shown prints message \"<title>\" \"<text>\" (line breaks as |); every\n"
@@ -174,15 +176,41 @@ bool ScriptEngine::fail(const std::string& why) {
 
 bool ScriptEngine::settle() {
   // A window whose timer runs is still at work (a report reading its
-  // records between ticks): wait for its timer to stop as well.
-  const auto give_up = std::chrono::steady_clock::now() + idle_limit_;
+  // records between ticks): wait for its timer to stop as well. Long work
+  // is waited for as a person would, while it shows progress (a progress
+  // bar moves, a window opens or closes, a print job writes pages); the
+  // limit is on no progress at all.
+  using Clock = std::chrono::steady_clock;
+  std::string mark = progress_mark();
+  auto moved = Clock::now();
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(give_up - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || !system_.wait_all_idle(left)) break;
-    if (!timer_running()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(moved + idle_limit_ - Clock::now());
+    if (left.count() <= 0) break;
+    if (system_.wait_all_idle(std::min(left, std::chrono::milliseconds(50)))) {
+      if (!timer_running()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (std::string now = progress_mark(); now != mark) {
+      mark = std::move(now);
+      moved = Clock::now();
+    }
   }
-  return fail("a procedure thread did not become idle within " + limit_text(idle_limit_));
+  return fail("a procedure thread made no progress for " + limit_text(idle_limit_));
+}
+
+std::string ScriptEngine::progress_mark() const {
+  std::string mark;
+  for (const int window : system_.open_windows()) {
+    mark += std::to_string(window) + ':';
+    try {
+      for (const Control& c : system_.snapshot(window).controls)
+        if (c.kind == ControlKind::progress) mark += std::to_string(c.progress) + ',';
+    } catch (const std::out_of_range&) {
+      // closed meanwhile
+    }
+    mark += ';';
+  }
+  return mark + std::to_string(pages_written().load());
 }
 
 bool ScriptEngine::timer_running() const {

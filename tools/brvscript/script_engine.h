@@ -65,6 +65,9 @@ class ScriptEngine {
   bool fail(const std::string& why);
   void print(const std::string& line_cp1252);
   bool settle();
+  // What changes while work goes on: the open windows, their progress bars,
+  // the pages print jobs have written.
+  std::string progress_mark() const;
   bool timer_running() const;
   std::optional<Target> active();
   // The control a FIELD names; 0 (and an error) for none.

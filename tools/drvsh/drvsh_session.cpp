@@ -22,7 +22,13 @@ void clear_error() { runtime::current_thread_context().errors().clear_error(); }
 
 std::string error_line(int code) { return "err " + std::to_string(code) + " " + runtime::error_text_for(code); }
 
-Session::Session(runtime::DriverEntry entry) : instance_(make_instance()) { file().driver_entry = entry; }
+Session::Session(runtime::DriverEntry entry, std::string owner) : owner_(std::move(owner)), instance_(make_instance()) {
+  file().driver_entry = entry;
+  if (!owner_.empty()) {
+    file().owner = owner_.c_str();
+    file().owner_length = runtime::kZeroTerminated;
+  }
+}
 
 Session::~Session() {
   try {

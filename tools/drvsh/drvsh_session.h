@@ -14,7 +14,9 @@ namespace brenvik::drvsh {
 
 class Session {
  public:
-  explicit Session(runtime::DriverEntry entry);
+  // A non-empty owner is given to every open (the file's password: the
+  // table driver enciphers the file with it).
+  explicit Session(runtime::DriverEntry entry, std::string owner = {});
   // The last statement on the block releases what the driver holds for it.
   ~Session();
   Session(const Session&) = delete;
@@ -32,6 +34,7 @@ class Session {
   std::string read_by_id(std::int32_t id, bool print);
   std::string sequential(bool forward);
 
+  std::string owner_;
   std::unique_ptr<dictionary::FileInstance> instance_;
 };
 

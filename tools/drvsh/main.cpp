@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kHelp = R"(usage: drvsh [--driver PATH] [--help]
+constexpr const char* kHelp = R"(usage: drvsh [--driver PATH] [--owner TEXT] [--help]
 
 Reads one command a line from stdin and answers each with one line on
 stdout, starting "ok" (with the answer, if any) or "err CODE TEXT". The
@@ -22,6 +22,8 @@ commands go through the program's file statements into the BRISQUET entry of
 the driver library (default: ../lib/libbqtdrv.so beside this program), on one
 record type: ID LONG, NAME STRING(20), AMOUNT DECIMAL(7,2); key KID on ID
 (unique, primary), key KNAME on NAME and ID (duplicates, no case).
+With --owner every open gives the file that owner (password): the driver
+stores it enciphered, and refuses it ("err 36") to any other owner.
 
   open FILE [MODE]      open FILE (MODE in hex, default 42); created when missing
   close                 close the file
@@ -62,6 +64,7 @@ std::string default_driver_path() {
 
 int main(int argc, char** argv) {
   std::string driver = default_driver_path();
+  std::string owner;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -70,6 +73,10 @@ int main(int argc, char** argv) {
     }
     if (arg == "--driver" && i + 1 < argc) {
       driver = argv[++i];
+      continue;
+    }
+    if (arg == "--owner" && i + 1 < argc) {
+      owner = argv[++i];
       continue;
     }
     std::fprintf(stderr, "drvsh: unknown argument %s (try --help)\n", arg.c_str());
@@ -82,7 +89,7 @@ int main(int argc, char** argv) {
   }
   const brenvik::runtime::DriverEntry entry = load.entry;
   {
-    brenvik::drvsh::Session session(entry);
+    brenvik::drvsh::Session session(entry, owner);
     std::string line;
     while (std::getline(std::cin, line)) {
       bool quit = false;

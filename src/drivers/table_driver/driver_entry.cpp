@@ -196,7 +196,14 @@ int run_handler(Operation& op, CallContext& context) {
   const Handler handler = find_handler(op.opcode);
   if (handler == nullptr) return runtime::kUnsupportedFileDriverFunction;
   try {
-    return handler(op);
+    const int rc = handler(op);
+    // A cipher that could not be made posted its number and text as the
+    // file error.
+    if (rc != 0 && !context.detail && op.table() != nullptr && op.table()->cipher_failure) {
+      const table::CipherFailure& failure = *op.table()->cipher_failure;
+      context.detail = table::FileErrorReport{failure.number, std::to_string(failure.number), failure.text};
+    }
+    return rc;
   } catch (const table::EngineFault& fault) {
     drivers::DrvFCB* block = linked_block(op.file);
     if (block != nullptr) driver_state(*block).damage = fault.status();

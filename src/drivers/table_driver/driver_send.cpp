@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "drivers/base/file_description.h"
 #include "drivers/base/file_state.h"
+#include "drivers/table/tables/table_import.h"
 #include "drivers/table_driver/driver_handlers.h"
 #include "drivers/table_driver/driver_option_hooks.h"
 #include "drivers/table_driver/driver_profile.h"
@@ -28,10 +30,13 @@ int send(Operation& op) {
   }
   if (message == "IMPORTFILE") {
     if (open) return runtime::kFileNotOpen;
-    // The import front end picks a file in a window of the development
-    // tools, which this program does not have.
+    // The stored declaration becomes the block's; the tool that asked reads
+    // it from the description it put in the file control block.
+    int rc = table::import_table_front(*op.block, op.state->options);
+    if (rc == 0 && op.file.dictionary_file != nullptr)
+      rc = drivers::describe_file(*op.block, *static_cast<drivers::FileDescription*>(op.file.dictionary_file));
     op.block->destroy_on_next_call = 1;
-    return runtime::kUnsupportedFileDriverFunction;
+    return rc;
   }
   if (message == "CLEANUP") {
     // The program's key descriptors are its own here: nothing was made

@@ -30,10 +30,11 @@ constexpr int kSourceMode = 0x42;
 // left it empty) however the copy ends.
 class TargetFile {
  public:
-  TargetFile(table::OpenTableFileList& list, std::string path) : list_(list), path_(std::move(path)) {
+  TargetFile(table::OpenTableFileList& list, std::string path, const table::FileKey& key)
+      : list_(list), path_(std::move(path)) {
     std::error_code ec;
     existed_ = stdfs::exists(path_, ec);
-    opened_ = list_.open_shared(path_, kTargetMode);
+    opened_ = list_.open_shared(path_, kTargetMode, key);
   }
   ~TargetFile() { (void)release(); }
   TargetFile(const TargetFile&) = delete;
@@ -73,7 +74,8 @@ int copy_or_rename_table(Operation& op, bool rename) {
   if (target.error != 0) return target.error;
   if (block.driver_string) drivers::apply_table_driver_string(block, op.state->options, *block.driver_string);
 
-  TargetFile target_file(list_of(block), target.file);
+  // The target gets the source's owner and cipher settings.
+  TargetFile target_file(list_of(block), target.file, table::file_key_of(block, op.state->options));
   if (target_file.answer() != 0) return target_file.answer();
   if (const int rc = table::open_table(block, kSourceMode, false, op.state->options); rc != 0) return rc;
   table::TableState& state = *op.table();

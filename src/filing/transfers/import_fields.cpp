@@ -4,6 +4,7 @@
 
 #include "dictionary/program_globals.h"
 #include "dictionary/thread_dictionary.h"
+#include "records/employee_rules.h"
 #include "records/region.h"
 #include "records/sin_check.h"
 
@@ -31,21 +32,22 @@ bool all_digits(std::string_view s) {
   return true;
 }
 
-// The first `width` characters of a code field; refused when more follows.
-std::optional<std::string> leading_code(const std::string& value, std::size_t width, const char* what,
-                                        std::string& out) {
-  const std::string t = trimmed(value);
-  if (t.size() > width) return std::string(what) + " \"" + t + "\" is longer than " + std::to_string(width) + " characters";
-  out = upper(t);
-  return std::nullopt;
+// The first `width` characters of `value` (trailing blanks aside); a cut
+// is noted with what was kept.
+std::string first_characters(std::string value, std::size_t width, const char* what, ImportedRecipient& in) {
+  while (!value.empty() && value.back() == ' ') value.pop_back();
+  if (value.size() <= width) return value;
+  std::string kept = value.substr(0, width);
+  while (!kept.empty() && kept.back() == ' ') kept.pop_back();
+  in.cuts.push_back(std::string(what) + " \"" + value + "\" was cut to " + std::to_string(width) +
+                    " characters: \"" + kept + "\"");
+  return kept;
 }
 
-std::optional<std::string> fitting(const std::string& value, std::size_t width, const char* what, std::string& out) {
-  std::string t = value;
-  while (!t.empty() && t.back() == ' ') t.pop_back();
-  if (t.size() > width) return std::string(what) + " is longer than " + std::to_string(width) + " characters";
-  out = t;
-  return std::nullopt;
+// A code column: blanks around it dropped, its first `width` characters,
+// in upper case.
+std::string leading_code(const std::string& value, std::size_t width, const char* what, ImportedRecipient& in) {
+  return first_characters(upper(trimmed(value)), width, what, in);
 }
 
 std::optional<std::string> amount_into(const dictionary::RecordView& line, const char* column, const char* box,
@@ -113,11 +115,11 @@ std::optional<std::string> read_special(const dictionary::RecordView& line, Impo
     // The given name starts two characters after the comma (after its blank).
     out.given = comma + 2 <= name.size() ? trimmed(name.substr(comma + 2)) : std::string();
   }
-  if (out.given.size() > 20) return "the given name is longer than 20 characters";
-  if (auto r = fitting(line.text("ADDR_01"), 30, "the address line", out.addr1)) return r;
+  out.given = first_characters(out.given, 20, "the given name", out);
+  out.addr1 = first_characters(line.text("ADDR_01"), 30, "the address line", out);
   out.city = line.text("CITY");
-  if (auto r = leading_code(line.text("PROV"), 2, "the province", out.prov)) return r;
-  if (auto r = leading_code(line.text("PCODE"), 10, "the postal code", out.pcode)) return r;
+  out.prov = leading_code(line.text("PROV"), 2, "the province", out);
+  out.pcode = leading_code(line.text("PCODE"), 10, "the postal code", out);
   // Three groups of three digits, one separator between groups.
   const std::string sin = line.text("SIN_1");
   out.sin_text = trimmed(sin);
@@ -138,8 +140,8 @@ std::optional<std::string> read_wickgate(const dictionary::RecordView& line, Imp
   out.given = line.text("GIVEN_1");
   out.addr1 = line.text("ADDR_01");
   out.city = line.text("CITY");
-  if (auto r = leading_code(line.text("PROV"), 2, "the province", out.prov)) return r;
-  if (auto r = leading_code(line.text("PCODE"), 10, "the postal code", out.pcode)) return r;
+  out.prov = leading_code(line.text("PROV"), 2, "the province", out);
+  out.pcode = leading_code(line.text("PCODE"), 10, "the postal code", out);
   out.sin_text = trimmed(line.text("SIN_1"));
   if (out.sin_text.empty())
     out.sin = 0;
@@ -150,7 +152,17 @@ std::optional<std::string> read_wickgate(const dictionary::RecordView& line, Imp
   return std::nullopt;
 }
 
-std::optional<std::string> fill_employee(const ImportedRecipient& in, std::int32_t payer,
+std::optional<std::int64_t> LookupCodes::find(std::int32_t topic, const std::string& code) {
+  const auto key = std::make_pair(topic, code);
+  if (const auto known = known_.find(key); known != known_.end()) return known->second;
+  std::optional<std::int64_t> entry;
+  if (records::FindLookupCode(topic, code))
+    entry = dictionary::thread_dictionary().fields(dictionary::RecordType::Lookup).integer("AUTOINC");
+  known_.emplace(key, entry);
+  return entry;
+}
+
+std::optional<std::string> fill_employee(const ImportedRecipient& in, std::int32_t payer, LookupCodes& codes,
                                          const dictionary::RecordView& emp, std::vector<std::string>& notes) {
   using G = dictionary::ProgramGlobals;
   // The import's own defaults, whatever the default-region settings say.
@@ -213,21 +225,27 @@ std::optional<std::string> fill_employee(const ImportedRecipient& in, std::int32
   if (prov == "LB") prov = "NF";
   if (prov == "NF") prov = "NL";
   emp.set_text("PROV", prov);
-  const dictionary::RecordView loo = dictionary::thread_dictionary().fields(dictionary::RecordType::Lookup);
-  if (records::FindLookupCode(G::kPdlProvState, prov)) {
-    emp.set_integer("PDL_PROV", loo.integer("AUTOINC"));
+  if (const std::optional<std::int64_t> entry = codes.find(G::kPdlProvState, prov)) {
+    emp.set_integer("PDL_PROV", *entry);
   } else {
     emp.set_text("PROV", "BC");
     emp.set_text("COUNTRY_CODE", "CAN");
     emp.set_integer("PDL_PROV", 183);
     emp.set_integer("PDL_COUNTRY", 4);
   }
-  if (records::FindLookupCode(G::kPdlCountry, emp.text("COUNTRY_CODE"))) {
-    emp.set_integer("PDL_COUNTRY", loo.integer("AUTOINC"));
+  if (const std::optional<std::int64_t> entry = codes.find(G::kPdlCountry, emp.text("COUNTRY_CODE"))) {
+    emp.set_integer("PDL_COUNTRY", *entry);
   } else {
     emp.set_text("COUNTRY_CODE", "CAN");
     emp.set_integer("PDL_COUNTRY", 4);
   }
+
+  // What the recipient form refuses, the import refuses too.
+  const std::string country = emp.text("COUNTRY_CODE");
+  if (emp.text("PROV") == "ZZ" && (country == "CAN" || country == "USA"))
+    return "the province ZZ does not go with the country " + country + " (Mismatched province and country)";
+  if (records::other_information_count(emp) > records::kOtherInformationPlaces)
+    return "more than six boxes of other information are above zero (A maximum of six, please.)";
   return std::nullopt;
 }
 

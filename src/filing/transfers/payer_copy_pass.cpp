@@ -50,6 +50,8 @@ class PayerCopyPass {
       outcome_.notes.push_back("Payer " + std::to_string(number) + " is no longer on file; passed over.");
       return true;
     }
+    if (const int rc = reserve_unit_numbers(to_payers_, to_employees_, employees_, number); rc != 0)
+      return Stop(to_employees_, rc);
     UnitOfWork unit({&to_payers_, &to_employees_});
     if (const int rc = unit.Begin(); rc != 0) return Stop(to_payers_, rc);
     std::int32_t new_payer = 0;

@@ -11,7 +11,9 @@
 #include "filing/transfers/record_copy.h"
 #include "filing/transfers/unit_of_work.h"
 #include "runtime/error_codes.h"
+#include "runtime/error_texts.h"
 #include "runtime/file_statements.h"
+#include "runtime/thread_context.h"
 
 namespace brenvik::filing::transfers {
 namespace {
@@ -41,16 +43,12 @@ class PriorYearPass {
         old_employees_(dictionary::thread_dictionary().file(RecordType::Employee2014)) {}
 
   TransferOutcome Run(FilingProgress& progress) {
-    // Last year's files are told missing here: their open's own message
-    // would be the file-access error that ends the program.
-    for (RecordType type : {RecordType::Payer2014, RecordType::Employee2014}) {
-      const std::string path = dictionary::file_place(type);
-      std::error_code ec;
-      if (!std::filesystem::is_regular_file(path, ec)) {
-        outcome_.end = TransferEnd::failed;
-        outcome_.failure = "the file " + path + " is not there; nothing was transferred.";
-        return outcome_;
-      }
+    // Last year's files are told missing or damaged here: their open's own
+    // message would be the file-access error that ends the program.
+    if (std::optional<std::string> why = PriorYearFilesUnreadable()) {
+      outcome_.end = TransferEnd::failed;
+      outcome_.failure = *why + "; nothing was transferred.";
+      return outcome_;
     }
     FileUse old_payers(old_payers_, kReadOnlyDenyNone);
     FileUse old_employees(old_employees_, kReadOnlyDenyNone);
@@ -81,6 +79,9 @@ class PriorYearPass {
  private:
   // One payer with its recipients, all or nothing; false when the run must stop.
   bool CopyPayer() {
+    const std::int64_t source_payer = old_payers_.Fields().integer("AUTOINC");
+    if (const int rc = reserve_unit_numbers(payers_, employees_, old_employees_, source_payer); rc != 0)
+      return Stop(employees_, rc);
     UnitOfWork unit({&payers_, &employees_});
     if (const int rc = unit.Begin(); rc != 0) return Stop(payers_, rc);
     std::int32_t payer_number = 0;
@@ -154,7 +155,50 @@ class PriorYearPass {
   TransferOutcome outcome_;
 };
 
+// Opens one of last year's files on its control block alone (the file
+// object raises nothing) and reads it through in `key` order.
+std::optional<std::string> unreadable(DictionaryFile& file, const char* key) {
+  const std::string path = dictionary::file_place(file.Type());
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return "the file " + path + " is not there";
+  runtime::ErrorState& errors = runtime::current_thread_context().errors();
+  runtime::FileControlBlock& fcb = file.File();
+  const auto reason = [&](int rc) {
+    std::string text = runtime::error_text_for(rc) + " (" + std::to_string(rc) + ")";
+    if (!errors.file_error_text().empty()) text += ": " + errors.file_error_text();
+    return "the file " + path + " cannot be read: " + text;
+  };
+  file.Instance().set_file_name(path);
+  errors.clear_error();
+  runtime::file_open(fcb, kReadOnlyDenyNone);
+  if (const int rc = errors.error_code(); rc != 0) {
+    const std::string why = reason(rc);
+    errors.clear_error();
+    return why;
+  }
+  std::optional<std::string> why;
+  runtime::file_send(fcb, "QUICKSCAN=on");
+  runtime::file_clear(fcb);
+  runtime::file_set_key(fcb, file.Key(key));
+  if (const int rc = errors.error_code(); rc != 0) why = reason(rc);
+  while (!why) {
+    const int rc = file.TryNext();
+    if (rc == runtime::kRecordNotAvailable) break;
+    if (rc != 0) why = reason(rc);
+  }
+  errors.clear_error();
+  runtime::file_close(fcb);
+  errors.clear_error();
+  return why;
+}
+
 }  // namespace
+
+std::optional<std::string> PriorYearFilesUnreadable() {
+  dictionary::ThreadDictionary& d = dictionary::thread_dictionary();
+  if (auto why = unreadable(d.file(RecordType::Payer2014), "KEYAUTOINC")) return why;
+  return unreadable(d.file(RecordType::Employee2014), "KEYPAYER");
+}
 
 std::uint8_t PriorYearOptions::code() const {
   return static_cast<std::uint8_t>((delete_zero ? 4 : 0) + (money_zero ? 2 : 0) + (year_current ? 1 : 0));

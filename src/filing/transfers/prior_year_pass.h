@@ -6,6 +6,8 @@
 // its recipients and counts is stored in one transaction.
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "filing/filing_progress.h"
 #include "filing/transfers/transfer_outcome.h"
@@ -22,7 +24,16 @@ struct PriorYearOptions {
   static PriorYearOptions from_code(std::uint8_t code);
 };
 
-// Runs on the calling thread's dictionary; `progress` counts payers.
+// Whether last year's two files can be transferred: each is there, opens
+// and reads to its end in the orders the transfer reads it. The reason when
+// not ("the file .../T4EP140.BQT cannot be read: ..."). Nothing is reported
+// on the way: a damaged file must not end the program through the open's
+// fatal message. Runs on the calling thread's dictionary, whose two files
+// must not be in use.
+std::optional<std::string> PriorYearFilesUnreadable();
+
+// Runs on the calling thread's dictionary; `progress` counts payers. Last
+// year's files are checked as above before anything is stored.
 TransferOutcome TransferPriorYear(const PriorYearOptions& options, FilingProgress& progress);
 
 }  // namespace brenvik::filing::transfers

@@ -160,6 +160,13 @@ void TransferOldWinData(runtime::WindowSystem& system) {
   if (GetOldTfrDirs(system) != 1) return;
   const PriorYearOptions options = PriorYearOptions::from_code(dictionary::globals().start_mode.load());
   TransferOutcome outcome;
+  // A damaged file is told before the pass starts, as a missing one is.
+  if (std::optional<std::string> why = PriorYearFilesUnreadable()) {
+    outcome.end = TransferEnd::failed;
+    outcome.failure = *why + "; nothing was transferred.";
+    runtime::message_box(system, outcome_box(outcome, dictionary::globals().language.load() == 1));
+    return;
+  }
   RunWithProgress(system, [&](FilingProgress& progress) { outcome = TransferPriorYear(options, progress); });
   runtime::message_box(system, outcome_box(outcome, dictionary::globals().language.load() == 1));
 }

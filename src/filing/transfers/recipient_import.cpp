@@ -1,16 +1,25 @@
 #include "filing/transfers/recipient_import.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <span>
 #include <system_error>
 
 #include "dictionary/file_places.h"
+#include "dictionary/initial_values.h"
 #include "dictionary/program_globals.h"
 #include "dictionary/thread_dictionary.h"
 #include "filing/file_use.h"
 #include "filing/progress_window.h"
+#include "filing/transfers/import_encoding.h"
 #include "filing/transfers/import_fields.h"
 #include "filing/transfers/record_copy.h"
 #include "filing/transfers/unit_of_work.h"
+#include "platform/whole_file.h"
 #include "runtime/error_codes.h"
 #include "runtime/file_statements.h"
 #include "runtime/message_box.h"
@@ -24,6 +33,49 @@ using dictionary::RecordType;
 using dictionary::RecordView;
 
 constexpr int kRecordsPerUnit = 100;
+
+// The Windows-1252 copy of a UTF-8 import file, beside it under a hidden
+// name of its own; the input file object reads it while the copy lives.
+class ConvertedCopy {
+ public:
+  explicit ConvertedCopy(DictionaryFile& input) : input_(input) {}
+  ~ConvertedCopy() {
+    input_.SetPlace("");
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  ConvertedCopy(const ConvertedCopy&) = delete;
+  ConvertedCopy& operator=(const ConvertedCopy&) = delete;
+
+  // The reason when the copy cannot be written.
+  std::optional<std::string> Write(const std::string& original, const std::string& text) {
+    const std::filesystem::path from(original);
+    std::string name = (from.parent_path() / ("." + from.filename().string() + ".1252-XXXXXX")).string();
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) return std::generic_category().message(errno);
+    path_ = name;
+    std::size_t done = 0;
+    while (done < text.size()) {
+      const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        const int error = errno;
+        ::close(fd);
+        return std::generic_category().message(error);
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0) return std::generic_category().message(errno);
+    input_.SetPlace(path_);
+    return std::nullopt;
+  }
+
+ private:
+  DictionaryFile& input_;
+  std::string path_;
+};
+
+// The payer's counts are SHORT fields: no payer holds more recipients.
+constexpr std::int64_t kMostRecipients = 32767;
 
 class ImportPass {
  public:
@@ -53,10 +105,33 @@ class ImportPass {
       outcome_.failure = "the file " + path + " is not there; nothing was imported.";
       return outcome_;
     }
+    // The file's character set: a UTF-8 file is read through a converted
+    // copy beside it, so its letters arrive whole.
+    const platform::WholeFile whole = platform::read_whole_file(path);
+    if (!whole.content) {
+      outcome_.end = TransferEnd::failed;
+      outcome_.failure = "the file " + path + " cannot be read: " + whole.error.message() + "; nothing was imported.";
+      return outcome_;
+    }
+    const ImportText text = decode_import_file(*whole.content, source_ == ImportSource::special);
+    if (text.refusal) {
+      outcome_.end = TransferEnd::failed;
+      outcome_.failure = "nothing was imported. " + *text.refusal + ".";
+      return outcome_;
+    }
+    ConvertedCopy copy(input_);
+    if (text.converted) {
+      if (const std::optional<std::string> why = copy.Write(path, text.cp1252)) {
+        outcome_.end = TransferEnd::failed;
+        outcome_.failure = "the file " + path + " is UTF-8 and its converted copy cannot be written: " + *why +
+                           "; nothing was imported.";
+        return outcome_;
+      }
+    }
     FileUse input(input_);
     if (!input.opened()) {
       outcome_.end = TransferEnd::failed;
-      outcome_.failure = "the file " + input_.Instance().file_name() + " cannot be read: " +
+      outcome_.failure = "the file " + path + " cannot be read: " +
                          file_error_text(input_, current_error());
       return outcome_;
     }
@@ -76,18 +151,18 @@ class ImportPass {
     runtime::file_send(fcb, "QUICKSCAN=on");
     std::uint64_t records = 0;
     if (!Check(progress, records)) return outcome_;
-    // Everything reads: store it.
-    runtime::file_set(fcb);
-    for (std::uint64_t record = 1;; ++record) {
-      if (!progress.Advance(std::min(record - 1, records), records)) {
+    if (!Room(records)) return outcome_;
+    records_ = records;
+    // Everything reads: store what was read, the file is not read again.
+    const std::size_t length = employees_.Record().size();
+    for (std::uint64_t record = 0; record < records; ++record) {
+      if (!progress.Advance(record, records)) {
         outcome_.end = TransferEnd::cancelled;
         break;
       }
-      const int rc = input_.TryNext();
-      if (rc == runtime::kRecordNotAvailable) break;
-      if (rc != 0) return Failed(input_, rc);
-      if (!ImportOne()) return outcome_;
+      if (!ImportOne(std::span<const std::uint8_t>(prepared_).subspan(record * length, length))) return outcome_;
     }
+    if (outcome_.end != TransferEnd::cancelled) progress.Advance(records, records);
     Finish();
     return outcome_;
   }
@@ -124,22 +199,46 @@ class ImportPass {
       ImportedRecipient in;
       std::optional<std::string> why = Read(in);
       if (!why) {
+        // The record as the store will add it, but for its number.
         runtime::file_clear(employees_.File());
+        dictionary::prime_new_record(RecordType::Employee, employees_.Fields());
         std::vector<std::string> notes;
-        why = fill_employee(in, payer_, employees_.Fields(), notes);
+        why = fill_employee(in, payer_, codes_, employees_.Fields(), notes);
         for (const std::string& n : notes) Note(record, n, "stored with SIN 0");
+        for (const std::string& c : in.cuts) outcome_.cuts.push_back("Record " + std::to_string(record) + ": " + c + ".");
       }
       if (why) {
         Note(record, *why, "not importable");
         refused = true;
+      } else if (!refused) {
+        const std::span<const std::uint8_t> image = employees_.Record();
+        prepared_.insert(prepared_.end(), image.begin(), image.end());
       }
     }
     if (refused) {
       outcome_.end = TransferEnd::failed;
       outcome_.failure = "nothing was imported. Correct the records named below and import the file again.";
       std::erase_if(outcome_.notes, [](const std::string& n) { return n.find("stored with SIN 0") != std::string::npos; });
+      outcome_.cuts.clear();
     }
     return !refused;
+  }
+
+  // A file that would take the payer past the most recipients it can hold
+  // is refused before anything is stored: stopping at the limit would leave
+  // the office with part of the file and no way to go on.
+  bool Room(std::uint64_t records) {
+    const RecordView p = payers_.Fields();
+    runtime::file_clear(payers_.File());
+    p.set_integer("AUTOINC", payer_);
+    if (const int rc = payers_.TryFetch(payers_.Key("KEYAUTOINC")); rc != 0) return Stop(payers_, rc);
+    const std::int64_t on_file = p.integer("NUMBERONFILE");
+    const std::int64_t after = on_file + static_cast<std::int64_t>(records);
+    if (after <= kMostRecipients) return true;
+    outcome_.end = TransferEnd::failed;
+    outcome_.failure = "nothing was imported: the payer has " + std::to_string(on_file) + " recipients and the file " +
+                       std::to_string(records) + ", more than the 32,767 recipients a payer can hold.";
+    return false;
   }
 
   std::optional<std::string> Read(ImportedRecipient& in) {
@@ -151,29 +250,23 @@ class ImportPass {
     outcome_.notes.push_back("Record " + std::to_string(line) + ": " + why + "; " + what + ".");
   }
 
-  bool ImportOne() {
-    ImportedRecipient in;
-    if (std::optional<std::string> why = Read(in)) {
-      // The file changed since it was checked.
-      outcome_.end = TransferEnd::failed;
-      outcome_.failure = "the file changed while it was imported: " + *why;
-      unit_.reset();
-      return false;
-    }
+  // Adds one record prepared by the check (primed and filled), numbered now.
+  bool ImportOne(std::span<const std::uint8_t> image) {
     if (!unit_) {
+      // Numbers are taken before a unit's transaction: waiting for the
+      // counter inside it could wait for a station that waits for us. The
+      // first unit takes them for the whole file, in one step of the
+      // counter; a run that stops leaves the rest unused.
+      const std::uint64_t left = records_ - static_cast<std::uint64_t>(outcome_.recipients);
+      const int count = static_cast<int>(std::min<std::uint64_t>(left, kMostRecipients));
+      if (const int rc = employees_.ReserveNumbers(std::max(count, 1)); rc != 0) return Stop(employees_, rc);
       unit_ = std::make_unique<UnitOfWork>(std::vector<framework::FileAccess*>{&payers_, &employees_});
       if (const int rc = unit_->Begin(); rc != 0) return Stop(payers_, rc);
       pending_ = 0;
       pending_slips_ = 0;
     }
-    if (const int rc = employees_.PrimeRecord(); rc != 0) return Stop(employees_, rc);
-    std::vector<std::string> already_noted;
-    if (std::optional<std::string> why = fill_employee(in, payer_, employees_.Fields(), already_noted)) {
-      outcome_.end = TransferEnd::failed;
-      outcome_.failure = "the file changed while it was imported: " + *why;
-      unit_.reset();
-      return false;
-    }
+    std::copy(image.begin(), image.end(), employees_.Record().begin());
+    if (const int rc = employees_.NumberRecord(); rc != 0) return Stop(employees_, rc);
     if (const int rc = employees_.Insert(); rc != 0) return Stop(employees_, rc);
     ++pending_;
     pending_slips_ += static_cast<int>(employees_.Fields().integer("PRINT_T4E"));
@@ -213,8 +306,16 @@ class ImportPass {
   TransferOutcome Failed(const DictionaryFile& file, int rc) {
     unit_.reset();
     outcome_.end = TransferEnd::failed;
-    outcome_.failure = file_error_text(file, rc);
+    outcome_.failure = file_error_text(file, rc) + StoredPart();
     return outcome_;
+  }
+  // Records are stored in file order, whole units at a time: a run that
+  // stops has stored exactly the first ones, so the office knows where to
+  // go on.
+  std::string StoredPart() const {
+    if (outcome_.recipients == 0) return ". Nothing of the file was stored.";
+    const std::string n = std::to_string(outcome_.recipients);
+    return ". Records 1 to " + n + " of the file were stored; the records after " + n + " were not.";
   }
 
   ImportSource source_;
@@ -223,6 +324,11 @@ class ImportPass {
   DictionaryFile& employees_;
   DictionaryFile& lookup_;
   std::int32_t payer_ = 0;
+  std::uint64_t records_ = 0;  // in the file, as checked
+  LookupCodes codes_;
+  // The Employee image of every record of the file, prepared by the check
+  // (all but its number), one after another.
+  std::vector<std::uint8_t> prepared_;
   std::unique_ptr<UnitOfWork> unit_;
   int pending_ = 0;
   int pending_slips_ = 0;

@@ -5,15 +5,19 @@
 // (ImportWickgate). Every input record becomes a new Employee record of the
 // current payer, and the payer's counts follow.
 //
-// The file is read twice. The first pass applies every rule and stores
-// nothing: a file with any record that cannot be imported (a malformed line,
-// a value too wide for its field, an amount that is no amount, a box total
-// too wide for its box) is refused as a whole, each such record named in the
-// closing box, so the operator corrects the file and imports it once. A SIN
-// that fails its check does not refuse the file: that recipient is stored
-// with SIN 0 and named. The second pass stores the records, a hundred to a
-// transaction: a run that fails part-way has stored exactly the records the
-// box counts.
+// The file is read once, through its driver, and every rule applied before
+// anything is stored: a file with any record that cannot be imported (a
+// malformed line, a value too wide for a field that is never cut, an amount
+// that is no amount, a box total too wide for its box, what the recipient
+// form refuses, a letter without a Windows-1252 form) or that would take the
+// payer past the 32,767 recipients it can hold is refused as a whole, each
+// such record named in the closing box, so the operator corrects the file
+// and imports it once. A SIN that fails its check does not refuse the file:
+// that recipient is stored with SIN 0 and named; a value cut to what the
+// import takes is listed with what was kept. The records read are then
+// stored, a hundred to a transaction, each hundred numbered before its
+// transaction begins: a run that fails part-way has stored exactly the
+// first records of the file, as many as the box counts.
 
 #include <cstdint>
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "runtime/error_codes.h"
+#include "runtime/file_statements.h"
 #include "runtime/thread_context.h"
 
 namespace brenvik::filing::transfers {
@@ -26,5 +28,24 @@ std::string year_before(const std::string& year) {
 }
 
 int current_error() { return runtime::current_thread_context().errors().error_code(); }
+
+int reserve_unit_numbers(dictionary::DictionaryFile& payers, dictionary::DictionaryFile& employees,
+                         dictionary::DictionaryFile& source, std::int64_t source_payer) {
+  runtime::FileControlBlock& fcb = source.File();
+  const dictionary::RecordView e = source.Fields();
+  runtime::file_clear(fcb);
+  e.set_integer("PAYERAUTOINC", source_payer);
+  e.set_integer("AUTOINC", 0);
+  runtime::file_set_key_key(fcb, source.Key("KEYPAYER"));
+  int count = 0;
+  for (;;) {
+    const int rc = source.TryNext();
+    if (rc == runtime::kRecordNotAvailable || (rc == 0 && e.integer("PAYERAUTOINC") != source_payer)) break;
+    if (rc != 0) return rc;
+    ++count;
+  }
+  if (const int rc = payers.ReserveNumbers(1); rc != 0) return rc;
+  return count == 0 ? 0 : employees.ReserveNumbers(count);
+}
 
 }  // namespace brenvik::filing::transfers

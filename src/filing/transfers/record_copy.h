@@ -16,6 +16,15 @@ namespace brenvik::filing::transfers {
 int prime_copy(dictionary::DictionaryFile& target, const dictionary::DictionaryFile& source,
                std::int32_t& new_number);
 
+// Takes the numbers a unit will give before its transaction begins: one
+// payer in `payers` and as many recipients in `employees` as `source` holds
+// for `source_payer` now (read through its KEYPAYER, whose position is
+// lost). Numbering inside the transaction could wait for a station that
+// holds the counter while it waits for the transaction. 0 or the code of
+// the failed step.
+int reserve_unit_numbers(dictionary::DictionaryFile& payers, dictionary::DictionaryFile& employees,
+                         dictionary::DictionaryFile& source, std::int64_t source_payer);
+
 // The year before `year` ("2015" gives "2014"); `year` itself when it is no
 // number.
 std::string year_before(const std::string& year);

@@ -13,7 +13,8 @@ runtime::MessageBoxRequest outcome_box(const TransferOutcome& outcome, bool fren
   switch (outcome.end) {
     case TransferEnd::completed:
       box.text = french ? "Termin\xE9." : "Completed.";
-      box.icon = outcome.notes.empty() ? runtime::MessageIcon::information : runtime::MessageIcon::exclamation;
+      box.icon = outcome.notes.empty() && outcome.cuts.empty() ? runtime::MessageIcon::information
+                                                                : runtime::MessageIcon::exclamation;
       break;
     case TransferEnd::cancelled:
       box.text = french ? "Annul\xE9." : "Cancelled.";
@@ -30,6 +31,11 @@ runtime::MessageBoxRequest outcome_box(const TransferOutcome& outcome, bool fren
   if (outcome.notes.size() > kNotesShown) {
     const std::string more = std::to_string(outcome.notes.size() - kNotesShown);
     box.text += french ? "\n... et " + more + " autres" : "\n... and " + more + " more";
+  }
+  if (!outcome.cuts.empty()) {
+    box.text += french ? "\nValeurs coup\xE9" "es (enregistrement, champ, ce qui a \xE9t\xE9 gard\xE9):"
+                       : "\nValues cut to fit (record, field, what was kept):";
+    for (const std::string& cut : outcome.cuts) box.text += "\n" + cut;
   }
   return box;
 }

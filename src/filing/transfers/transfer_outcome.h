@@ -26,13 +26,16 @@ struct TransferOutcome {
   // One line per record passed over or changed on the way in ("Line 4:
   // the SIN 123456789 fails its check; stored as 0").
   std::vector<std::string> notes;
+  // Every value an import cut to what it takes, each with its record, the
+  // field and what was kept: all are listed, so the office can correct them.
+  std::vector<std::string> cuts;
   std::string failure;
 
   bool ok() const { return end == TransferEnd::completed; }
 };
 
 // The closing box: what was stored, then the notes (the first twenty and
-// how many more), the failure or the cancel.
+// how many more), then every value cut; the failure or the cancel.
 runtime::MessageBoxRequest outcome_box(const TransferOutcome& outcome, bool french);
 
 }  // namespace brenvik::filing::transfers

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPen>
 #include <cmath>
+#include <vector>
 
 #include "gui/text_codec.h"
 #include "runtime/report/text_placement.h"
@@ -24,16 +25,49 @@ QPen pen_of(const rr::Rgb& color, int width) {
   return pen;
 }
 
-void paint_text(QPainter& painter, const rr::TextItem& item) {
+// The fonts of one page, each made and measured once: a page of a listing
+// or a slip draws hundreds of texts in a handful of fonts.
+class PageFonts {
+ public:
+  explicit PageFonts(QPainter& painter) : painter_(painter) {}
+
+  // Makes `font` the painter's font; answers its metrics on the device.
+  const QFontMetricsF& use(const rr::Font& font) {
+    std::size_t i = 0;
+    while (i < fonts_.size() && !(fonts_[i].font == font)) ++i;
+    if (i == fonts_.size()) {
+      const QFont qt = page_font(font);
+      fonts_.push_back(Entry{font, qt, QFontMetricsF(qt, painter_.device())});
+    }
+    if (current_ != i) {
+      painter_.setFont(fonts_[i].qt);
+      current_ = i;
+    }
+    return fonts_[i].metrics;
+  }
+
+ private:
+  struct Entry {
+    rr::Font font;
+    QFont qt;
+    QFontMetricsF metrics;
+  };
+  QPainter& painter_;
+  std::vector<Entry> fonts_;
+  std::size_t current_ = static_cast<std::size_t>(-1);
+};
+
+void paint_text(QPainter& painter, PageFonts& fonts, const rr::TextItem& item) {
   if (item.text.empty()) return;
-  const QFont font = page_font(item.font);
-  painter.setFont(font);
+  const QFontMetricsF& metrics = fonts.use(item.font);
   painter.setPen(color_of(item.color));
-  const QFontMetricsF metrics(font, painter.device());
-  const rr::TextMeasure measure = [&](std::string_view text) { return metrics.horizontalAdvance(to_qt(text)); };
+  const QString text = to_qt(item.text);
+  const rr::TextMeasure measure = [&](std::string_view part) {
+    return part.size() == item.text.size() ? metrics.horizontalAdvance(text) : metrics.horizontalAdvance(to_qt(part));
+  };
   const double left = rr::text_left(item, measure);
   // The box's top is the text's top: the baseline lies one ascent below.
-  painter.drawText(QPointF(left, item.box.y + metrics.ascent()), to_qt(item.text));
+  painter.drawText(QPointF(left, item.box.y + metrics.ascent()), text);
 }
 
 void paint_box(QPainter& painter, const rr::BoxItem& box) {
@@ -72,9 +106,10 @@ void paint_page(QPainter& painter, const rr::PageImage& page) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setRenderHint(QPainter::TextAntialiasing, true);
+  PageFonts fonts(painter);
   for (const rr::Primitive& p : page.primitives) {
     if (const auto* text = std::get_if<rr::TextItem>(&p)) {
-      paint_text(painter, *text);
+      paint_text(painter, fonts, *text);
     } else if (const auto* box = std::get_if<rr::BoxItem>(&p)) {
       paint_box(painter, *box);
     } else if (const auto* line = std::get_if<rr::LineItem>(&p)) {

@@ -102,9 +102,8 @@ const std::vector<double>& PagePreviewer::zoom_steps() {
   return steps;
 }
 
-PagePreviewer::PagePreviewer(const QString& title, std::vector<rr::SharedPage> pages, Answer answer, QWidget* parent)
+PagePreviewer::PagePreviewer(const QString& title, rr::PageQueue pages, Answer answer, QWidget* parent)
     : QWidget(parent, Qt::Window), pages_(std::move(pages)), answer_(std::move(answer)) {
-  std::erase(pages_, nullptr);
   setWindowTitle(title);
   setObjectName(QStringLiteral("page_previewer"));
 
@@ -186,11 +185,15 @@ PagePreviewer::PagePreviewer(const QString& title, std::vector<rr::SharedPage> p
   refresh();
 }
 
-PagePreviewer::~PagePreviewer() { answer(false); }
+PagePreviewer::~PagePreviewer() { answer(rr::PreviewEnd::dismissed); }
 
 const rr::PageImage* PagePreviewer::page() const {
   if (pages_.empty()) return nullptr;
-  return pages_[static_cast<std::size_t>(index_)].get();
+  if (shown_index_ != index_ || !shown_) {
+    shown_ = pages_.at(static_cast<std::size_t>(index_));
+    shown_index_ = index_;
+  }
+  return shown_.get();
 }
 
 QRect PagePreviewer::paper_rect() const { return canvas_->paper(); }
@@ -329,25 +332,26 @@ void PagePreviewer::refresh() {
   button("fit_page")->setEnabled(!pages_.empty());
 }
 
-void PagePreviewer::answer(bool print) {
+void PagePreviewer::answer(rr::PreviewEnd end) {
   if (!answer_) return;
   Answer once = std::move(answer_);
   answer_ = nullptr;
-  once(print);
+  once(end);
 }
 
 void PagePreviewer::print() {
-  answer(true);
+  answer(rr::PreviewEnd::printed);
   close();
 }
 
 void PagePreviewer::close_preview() {
-  answer(false);
+  answer(rr::PreviewEnd::closed);
   close();
 }
 
 void PagePreviewer::closeEvent(QCloseEvent* event) {
-  answer(false);
+  // After Print or Close this answers nothing more: the answer is given once.
+  answer(rr::PreviewEnd::dismissed);
   event->accept();
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The preview window: the pages of a report, one at a time, drawn as they
 // will print, with page navigation and zoom, a Print and a Close button.
-// Print answers true, Close false; so do Escape and closing the window (not
-// printed). The answer is given once; a window deleted unanswered answers
-// false.
+// Print answers printed; Close and Escape answer closed (a slip run prints
+// no later copy); closing the window any other way answers dismissed (only
+// this copy is skipped). The answer is given once; a window deleted
+// unanswered answers dismissed.
 //
 // It knows nothing of the window model: the front end opens it on the GUI
 // thread and hands the answer on. It is not modal to Qt; the model blocks
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "runtime/report/page_queue.h"
+#include "runtime/report/print_requests.h"
 
 class QAbstractButton;
 class QLabel;
@@ -33,9 +35,9 @@ class PagePreviewer final : public QWidget {
   // The zoom steps, as scales of the page's real size.
   static const std::vector<double>& zoom_steps();
 
-  using Answer = std::function<void(bool print)>;
+  using Answer = std::function<void(runtime::report::PreviewEnd)>;
 
-  PagePreviewer(const QString& title, std::vector<runtime::report::SharedPage> pages, Answer answer,
+  PagePreviewer(const QString& title, runtime::report::PageQueue pages, Answer answer,
                 QWidget* parent = nullptr);
   ~PagePreviewer() override;
 
@@ -76,14 +78,17 @@ class PagePreviewer final : public QWidget {
  private:
   QAbstractButton* add_button(const QString& name, const QString& text, const QString& tip,
                               std::function<void()> action);
-  void answer(bool print);
+  void answer(runtime::report::PreviewEnd end);
   void viewport_resized();
   void apply_fit();
   void refresh();
   // Pixels per thousandth of an inch at `zoom`.
   double pixels_per_unit(double zoom) const;
 
-  std::vector<runtime::report::SharedPage> pages_;
+  runtime::report::PageQueue pages_;
+  // The page shown, made whole from the queue once each time it changes.
+  mutable runtime::report::SharedPage shown_;
+  mutable int shown_index_ = -1;
   Answer answer_;
   int index_ = 0;
   ZoomMode mode_ = ZoomMode::fit_width;

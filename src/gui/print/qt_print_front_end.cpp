@@ -33,10 +33,10 @@ void PrintWindows::forget_closed() {
   std::erase_if(windows_, [](const QPointer<QWidget>& w) { return w.isNull(); });
 }
 
-void PrintWindows::preview(const rr::PreviewRequest& request, std::shared_ptr<std::promise<bool>> print_asked) {
+void PrintWindows::preview(const rr::PreviewRequest& request, std::shared_ptr<std::promise<rr::PreviewEnd>> ended) {
   forget_closed();
   auto* window = new PagePreviewer(
-      to_qt(request.title), request.pages, [print_asked](bool print) { print_asked->set_value(print); },
+      to_qt(request.title), request.pages, [ended](rr::PreviewEnd end) { ended->set_value(end); },
       parent_ ? parent_() : nullptr);
   set_preview_language(*window, request.french);
   window->setAttribute(Qt::WA_DeleteOnClose);
@@ -49,10 +49,7 @@ void PrintWindows::preview(const rr::PreviewRequest& request, std::shared_ptr<st
 void PrintWindows::print(const rr::PrintJobRequest& request, std::shared_ptr<std::promise<rr::SinkStatus>> done) {
   std::unique_ptr<rr::PrintSink> sink = print_to_folder_sink();
   if (!sink) sink = std::make_unique<PrinterSink>(request.printer);
-  rr::PageQueue pages;
-  for (const rr::SharedPage& page : request.pages)
-    if (page) pages.append(page);
-  done->set_value(rr::print_pages(pages, *sink, request.options));
+  done->set_value(rr::print_pages(request.pages, *sink, request.options));
 }
 
 void PrintWindows::printer_dialog(const rr::PrinterDialogRequest& request,
@@ -169,8 +166,8 @@ T QtPrintFrontEnd::ask(std::function<T()> query, T dropped) {
   }
 }
 
-void QtPrintFrontEnd::show_preview(const rr::PreviewRequest& request, std::promise<bool> print_asked) {
-  auto promise = std::make_shared<std::promise<bool>>(std::move(print_asked));
+void QtPrintFrontEnd::show_preview(const rr::PreviewRequest& request, std::promise<rr::PreviewEnd> ended) {
+  auto promise = std::make_shared<std::promise<rr::PreviewEnd>>(std::move(ended));
   queue([request, promise](PrintWindows& w) { w.preview(request, promise); });
 }
 

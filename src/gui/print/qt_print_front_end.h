@@ -43,7 +43,8 @@ class PrintWindows {
   PrintWindows(const PrintWindows&) = delete;
   PrintWindows& operator=(const PrintWindows&) = delete;
 
-  void preview(const runtime::report::PreviewRequest& request, std::shared_ptr<std::promise<bool>> print_asked);
+  void preview(const runtime::report::PreviewRequest& request,
+               std::shared_ptr<std::promise<runtime::report::PreviewEnd>> ended);
   void print(const runtime::report::PrintJobRequest& request,
              std::shared_ptr<std::promise<runtime::report::SinkStatus>> done);
   void printer_dialog(const runtime::report::PrinterDialogRequest& request,
@@ -74,7 +75,8 @@ class QtPrintFrontEnd final : public runtime::report::PrintFrontEnd {
   // Drops every request from now on (on the GUI thread, before the context goes).
   void cut_off();
 
-  void show_preview(const runtime::report::PreviewRequest& request, std::promise<bool> print_asked) override;
+  void show_preview(const runtime::report::PreviewRequest& request,
+                    std::promise<runtime::report::PreviewEnd> ended) override;
   void print_job(const runtime::report::PrintJobRequest& request,
                  std::promise<runtime::report::SinkStatus> done) override;
   void show_printer_dialog(const runtime::report::PrinterDialogRequest& request,

@@ -23,6 +23,7 @@ FormArguments FormArgumentsOf(const LabelArguments& a) {
   f.paper_tray = a.paper_tray;
   f.tagged = a.tagged;
   f.printer = a.printer;
+  f.records_per_tick = a.records_per_tick;
   return f;
 }
 

@@ -35,6 +35,7 @@ struct LabelArguments {
   std::int16_t x_offset = 0;  // thousandths of an inch, positive to the right
   std::int16_t y_offset = 0;  // positive down
   std::string printer;
+  int records_per_tick = 0;  // as FormArguments
 };
 
 struct LabelOutcome {

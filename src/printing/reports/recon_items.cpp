@@ -49,11 +49,10 @@ ReconChoice read_recon_choice() {
   return choice;
 }
 
-bool write_recon_choice(const ReconChoice& choice) {
-  bool all = true;
+bool write_recon_choice(const ReconChoice& choice, std::error_code& error) {
   for (std::size_t c = 0; c < kReconColumns; ++c)
-    all = runtime::put_ini(kReconSection, key_of(c), std::to_string(choice[c]), kSettings) && all;
-  return all;
+    if (!runtime::put_ini(kReconSection, key_of(c), std::to_string(choice[c]), kSettings, error)) return false;
+  return true;
 }
 
 }  // namespace brenvik::printing::reports

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 namespace brenvik::printing::reports {
 
@@ -29,7 +30,8 @@ using ReconChoice = std::array<std::int32_t, kReconColumns>;
 
 // "Col_1" to "Col_6" (0 when missing or no number).
 ReconChoice read_recon_choice();
-// Writes the six keys; false when the settings file cannot be written.
-bool write_recon_choice(const ReconChoice& choice);
+// Writes the six keys; false (and why in `error`) when the settings file
+// cannot be written.
+bool write_recon_choice(const ReconChoice& choice, std::error_code& error);
 
 }  // namespace brenvik::printing::reports

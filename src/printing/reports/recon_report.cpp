@@ -79,7 +79,7 @@ void ReconReport::BuildLayout() {
     totals.add(shown(rule(kRuleX[c], 52, 750))).named(column_name("TotalRuleTop", c));
     totals.add(shown(rule(kRuleX[c], 281, 750))).named(column_name("TotalRuleBottom", c));
     // A payer's total can pass what one amount's picture holds: it widens.
-    totals.add(shown(field(kAmountX[c], c == 2 ? 104 : 94, kAmountWidth,
+    totals.add(shown(field(kAmountX[c], 94, kAmountWidth,
                            [this, c] { return FieldValue{fitting_number(totals_[c], 14, 2)}; }, {}, Alignment::right)))
         .named(column_name("Total", c));
   }

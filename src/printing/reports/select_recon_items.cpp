@@ -4,11 +4,14 @@
 #include <vector>
 
 #include "dictionary/thread_dictionary.h"
+#include "framework/error_reporter.h"
 #include "framework/request_bytes.h"
 #include "framework/window_controller.h"
 #include "printing/reports/recon_items.h"
 #include "records/controls.h"
 #include "runtime/file_statements.h"
+#include "runtime/message_box.h"
+#include "runtime/settings_file.h"
 #include "runtime/thread_context.h"
 #include "runtime/window_event.h"
 
@@ -46,7 +49,9 @@ class ReconItemsWindow final : public framework::WindowController {
 
   HandlerResult HandleAccepted(const runtime::Event& event) override {
     if (event.control == kPrint) {
-      (void)write_recon_choice(choice_);
+      // Choices that cannot be kept are told; the report asked for now
+      // still prints with them.
+      if (std::error_code error; !write_recon_choice(choice_, error)) NotSaved(error);
       result_ = 1;
       set_response(framework::kRequestCompleted);
       return HandlerResult::kStop;
@@ -66,6 +71,16 @@ class ReconItemsWindow final : public framework::WindowController {
 
  private:
   static int Column(std::size_t c) { return kFirstColumn + static_cast<int>(c); }
+
+  // The window is in English whatever the language: so is what it tells.
+  static void NotSaved(const std::error_code& error) {
+    runtime::MessageBoxRequest box;
+    box.icon = runtime::MessageIcon::exclamation;
+    box.title = "Choices Not Saved";
+    box.text = "The choices could not be written to " + runtime::settings_file_path("Norve.ini") + ".\n" +
+               error.message();
+    framework::error_reporter().Show(std::move(box));
+  }
 
   // A drop list's choice (completed or moved) becomes its column's item;
   // false for a control that is no column.

@@ -1,5 +1,6 @@
 #include "printing/slips/slip_forms.h"
 
+#include "dictionary/program_globals.h"
 #include "dictionary/thread_dictionary.h"
 #include "framework/request_bytes.h"
 #include "printing/slips/slip_view.h"
@@ -24,6 +25,7 @@ class SlipForm : public FormReport {
     outcome.result = form.result;
     outcome.printed = form.printed;
     outcome.preview_left = preview_left_;
+    outcome.preview_cancelled = preview_cancelled_;
     outcome.skipped = skipped_;
     outcome.slips = slips_;
     return outcome;
@@ -56,12 +58,15 @@ class SlipForm : public FormReport {
       PrintQueue();
     } else {
       preview_left_ = Preview()->LeftUnprinted();
+      preview_cancelled_ = Preview()->Cancelled();
+      if (preview_cancelled_) dictionary::globals().preview_cancelled = 1;  // for what reads it
     }
   }
 
  private:
   const bool preview_;
   bool preview_left_ = false;
+  bool preview_cancelled_ = false;
   long skipped_ = 0;
   long slips_ = 0;
 };

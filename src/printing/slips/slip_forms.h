@@ -20,6 +20,8 @@ namespace brenvik::printing::slips {
 struct SlipCopyOutcome {
   std::int32_t result = 2;    // 1 the pass completed, 2 cancelled
   bool preview_left = false;  // the preview was left without printing
+  // ... with Escape or its close button: no later copy prints
+  bool preview_cancelled = false;
   bool printed = false;       // a print job went through with pages
   long skipped = 0;           // print-sequence entries whose recipient or payer is gone
   long slips = 0;             // recipients whose slips printed

@@ -73,6 +73,7 @@ SlipRunResult PrintSlipCopies(runtime::WindowSystem& system, const SlipCopies& c
   }
 
   // The program-wide flag follows the setting; the run keeps its own.
+  dictionary::globals().preview_cancelled = 0;
   const bool preview_setting = runtime::get_ini_number("Global", "PreviewFormsT4E", 1, kNorveIni) != 0;
   dictionary::globals().preview_forms = preview_setting ? 1 : 0;
   bool preview = preview_setting;
@@ -87,7 +88,9 @@ SlipRunResult PrintSlipCopies(runtime::WindowSystem& system, const SlipCopies& c
     last = outcome.result;
     preview = false;
     if (outcome.printed) ++run.copies_printed;
-    if (outcome.preview_left || outcome.result != 1) run.stopped = true;
+    // A preview closed any other way than Escape or its close button skips
+    // just its copy.
+    if (outcome.preview_cancelled || outcome.result != 1) run.stopped = true;
     run.skipped = outcome.skipped;
   };
   if (copies.recipient) note(FormT4ESlip2upPlain(system, arguments, preview));

@@ -36,12 +36,18 @@ Answer ask(WindowSystem& system, int thread, Send send, Answer dropped) {
 PrinterSettings& thread_printer() { return current_thread_context().slot<PrinterSettings>(); }
 
 bool preview_pages(WindowSystem& system, PreviewRequest request) {
+  return preview_end(system, std::move(request)) == PreviewEnd::printed;
+}
+
+PreviewEnd preview_end(WindowSystem& system, PreviewRequest request) {
   request.thread = current_thread();
   std::shared_ptr<FrontEnd> holder;
   PrintFrontEnd* printing = printing_of(system, holder);
-  if (printing == nullptr) return false;
-  return ask<bool>(
-      system, request.thread, [&](std::promise<bool> p) { printing->show_preview(request, std::move(p)); }, false);
+  // Nobody to ask: nothing is printed, nor anything after it.
+  if (printing == nullptr) return PreviewEnd::closed;
+  return ask<PreviewEnd>(
+      system, request.thread, [&](std::promise<PreviewEnd> p) { printing->show_preview(request, std::move(p)); },
+      PreviewEnd::closed);
 }
 
 SinkStatus print_job(WindowSystem& system, PrintJobRequest request) {
@@ -86,9 +92,8 @@ bool printer_makes_copies(WindowSystem& system, const std::string& device) {
 SinkStatus print_request(const PrintJobRequest& job, PrintSink& sink) {
   SinkStatus status = sink.begin_job(job.options);
   if (!status) return status;
-  for (const SharedPage& page : job.pages) {
-    if (page == nullptr) continue;  // nothing to print for an empty entry
-    status = sink.page(*page);
+  for (std::size_t i = 0; i < job.pages.size(); ++i) {
+    status = sink.page(job.pages.page(i));
     if (!status) {
       sink.abort_job();
       return status;
@@ -107,7 +112,13 @@ SinkStatus FrontEndPrintSink::begin_job(const JobOptions& options) {
 
 SinkStatus FrontEndPrintSink::page(const PageImage& page) {
   if (!open_) return SinkStatus::failure("A page was printed outside a print job.");
-  job_.pages.push_back(std::make_shared<const PageImage>(page));
+  job_.pages.append(page);
+  return SinkStatus::success();
+}
+
+SinkStatus FrontEndPrintSink::queued_page(const PageQueue& queue, std::size_t index) {
+  if (!open_) return SinkStatus::failure("A page was printed outside a print job.");
+  job_.pages.append_from(queue, index);
   return SinkStatus::success();
 }
 

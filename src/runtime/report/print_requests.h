@@ -12,6 +12,7 @@
 // "not printed", a print job fails with kNoPrinterMessage and the dialog is
 // cancelled: a job never vanishes silently.
 
+#include <cstdint>
 #include <future>
 #include <optional>
 #include <string>
@@ -39,9 +40,18 @@ struct PrinterSettings {
 // The calling thread's current printer.
 PrinterSettings& thread_printer();
 
+// How a preview ended. A run of several copies stops its later copies only
+// when the user left the preview with Escape or its close button; a window
+// closed any other way skips just that copy.
+enum class PreviewEnd : std::uint8_t {
+  printed,    // the user asked to print the pages
+  closed,     // left with Escape or the previewer's close button
+  dismissed,  // closed any other way (the window's frame, the program ending)
+};
+
 struct PreviewRequest {
   std::string title;
-  std::vector<SharedPage> pages;
+  PageQueue pages;
   bool french = false;  // the previewer's own buttons and texts follow the interface
   int thread = 0;  // filled in by preview_pages: the asking thread
 };
@@ -52,7 +62,7 @@ struct PreviewRequest {
 struct PrintJobRequest {
   JobOptions options;
   PrinterSettings printer;
-  std::vector<SharedPage> pages;
+  PageQueue pages;
   int thread = 0;
 };
 
@@ -72,8 +82,7 @@ struct PrinterChoice {
 class PrintFrontEnd {
  public:
   virtual ~PrintFrontEnd() = default;
-  // true when the user asked to print the previewed pages.
-  virtual void show_preview(const PreviewRequest& request, std::promise<bool> print_asked) = 0;
+  virtual void show_preview(const PreviewRequest& request, std::promise<PreviewEnd> ended) = 0;
   virtual void print_job(const PrintJobRequest& request, std::promise<SinkStatus> done) = 0;
   // nullopt: the user cancelled.
   virtual void show_printer_dialog(const PrinterDialogRequest& request,
@@ -87,7 +96,9 @@ class PrintFrontEnd {
 };
 
 // The blocking requests (see the top of this file).
+// true when the user asked to print; preview_end tells how it ended.
 bool preview_pages(WindowSystem& system, PreviewRequest request);
+PreviewEnd preview_end(WindowSystem& system, PreviewRequest request);
 [[nodiscard]] SinkStatus print_job(WindowSystem& system, PrintJobRequest request);
 std::optional<PrinterChoice> printer_dialog(WindowSystem& system, PrinterDialogRequest request);
 std::string default_printer(WindowSystem& system);
@@ -107,6 +118,8 @@ class FrontEndPrintSink : public PrintSink {
 
   SinkStatus begin_job(const JobOptions& options) override;
   SinkStatus page(const PageImage& page) override;
+  // Shared with the queue, not made again.
+  SinkStatus queued_page(const PageQueue& queue, std::size_t index) override;
   SinkStatus end_job() override;
   void abort_job() override;
   bool makes_copies() const override;

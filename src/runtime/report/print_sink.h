@@ -4,6 +4,7 @@
 // that fails says so and why, and the caller ends the job as failed (a
 // failed job is never reported as printed).
 
+#include <cstddef>
 #include <string>
 
 #include "runtime/report/page_image.h"
@@ -24,11 +25,16 @@ struct SinkStatus {
   explicit operator bool() const { return ok; }
 };
 
+class PageQueue;
+
 class PrintSink {
  public:
   virtual ~PrintSink() = default;
   [[nodiscard]] virtual SinkStatus begin_job(const JobOptions& options) = 0;
   [[nodiscard]] virtual SinkStatus page(const PageImage& page) = 0;
+  // A page of a queue: the page made whole (page_queue.cpp). A sink that
+  // only keeps pages to hand on shares the queued page instead.
+  [[nodiscard]] virtual SinkStatus queued_page(const PageQueue& queue, std::size_t index);
   [[nodiscard]] virtual SinkStatus end_job() = 0;
   // Drops a job begun but not ended (after a failure); never fails.
   virtual void abort_job() = 0;

@@ -199,12 +199,12 @@ void ReportEngine::end_page() {
 
 void ReportEngine::deliver(PageImage page) {
   if (preview_ != nullptr) {
-    preview_->append(std::move(page));
+    preview_->append(page);
     return;
   }
   if (!page.pending_counts.empty() || hold_for_count_) {
     hold_for_count_ = true;  // P6: every later page waits as well, to keep the order
-    held_.append(std::move(page));
+    held_.append(page);
     return;
   }
   send_direct(page);
@@ -231,14 +231,13 @@ void ReportEngine::send_direct(const PageImage& page) {
 void ReportEngine::end_last_page() {
   end_page();
   break_pending_ = false;
-  if (preview_ != nullptr) preview_->resolve_page_counts();
 }
 
 SinkStatus ReportEngine::finish() {
   end_last_page();
   if (hold_for_count_) {
-    held_.resolve_page_counts();
-    for (const SharedPage& page : held_.pages()) send_direct(*page);
+    // P6: each page's count is written as it is read from the queue.
+    for (std::size_t i = 0; i < held_.size(); ++i) send_direct(held_.page(i));
     held_.clear();
     hold_for_count_ = false;
   }

@@ -6,9 +6,11 @@ namespace brenvik::runtime::report {
 
 ScriptedPrinting::ScriptedPrinting() : printers_{kDefaultPrinter} {}
 
-void ScriptedPrinting::answer_preview(bool print) {
+void ScriptedPrinting::answer_preview(bool print) { answer_preview(print ? PreviewEnd::printed : PreviewEnd::closed); }
+
+void ScriptedPrinting::answer_preview(PreviewEnd end) {
   std::lock_guard lock(mutex_);
-  preview_answers_.push_back(print);
+  preview_answers_.push_back(end);
 }
 
 void ScriptedPrinting::answer_printer_dialog(std::optional<PrinterChoice> choice) {
@@ -75,14 +77,15 @@ void ScriptedPrinting::complain(const std::string& what) const {
   if (complaint) complaint(what);
 }
 
-void ScriptedPrinting::show_preview(const PreviewRequest& request, std::promise<bool> print_asked) {
-  PreviewShown shown{request.title, request.pages.size(), false, request.french};
+void ScriptedPrinting::show_preview(const PreviewRequest& request, std::promise<PreviewEnd> ended) {
+  PreviewShown shown{request.title, request.pages.size(), false, request.french, PreviewEnd::closed};
   bool scripted = false;
   std::function<void(const PreviewShown&)> observer;
   {
     std::lock_guard lock(mutex_);
     if (!preview_answers_.empty()) {
-      shown.printed = preview_answers_.front();
+      shown.end = preview_answers_.front();
+      shown.printed = shown.end == PreviewEnd::printed;
       preview_answers_.pop_front();
       scripted = true;
     }
@@ -91,7 +94,7 @@ void ScriptedPrinting::show_preview(const PreviewRequest& request, std::promise<
   }
   if (!scripted) complain("the preview \"" + request.title + "\" was not scripted: closed without printing");
   if (observer) observer(shown);
-  print_asked.set_value(shown.printed);
+  ended.set_value(shown.end);
 }
 
 void ScriptedPrinting::print_job(const PrintJobRequest& request, std::promise<SinkStatus> done) {

@@ -27,13 +27,16 @@ class ScriptedPrinting : public PrintFrontEnd {
     std::size_t pages = 0;
     bool printed = false;  // the answer given
     bool french = false;   // the language the preview was asked in
+    PreviewEnd end = PreviewEnd::closed;
   };
   using JobHandler = std::function<SinkStatus(const PrintJobRequest&)>;
 
   ScriptedPrinting();
 
   // --- the script ---
+  // Print, or close with the close button.
   void answer_preview(bool print);
+  void answer_preview(PreviewEnd end);
   // The next printer dialog: the printer chosen, or nullopt to cancel it.
   void answer_printer_dialog(std::optional<PrinterChoice> choice);
   std::size_t unanswered() const;
@@ -56,7 +59,7 @@ class ScriptedPrinting : public PrintFrontEnd {
   std::vector<PrinterDialogRequest> printer_dialogs() const;
 
   // --- PrintFrontEnd ---
-  void show_preview(const PreviewRequest& request, std::promise<bool> print_asked) override;
+  void show_preview(const PreviewRequest& request, std::promise<PreviewEnd> ended) override;
   void print_job(const PrintJobRequest& request, std::promise<SinkStatus> done) override;
   void show_printer_dialog(const PrinterDialogRequest& request,
                            std::promise<std::optional<PrinterChoice>> choice) override;
@@ -70,7 +73,7 @@ class ScriptedPrinting : public PrintFrontEnd {
   void complain(const std::string& what) const;
 
   mutable std::mutex mutex_;
-  std::deque<bool> preview_answers_;
+  std::deque<PreviewEnd> preview_answers_;
   std::deque<std::optional<PrinterChoice>> dialog_answers_;
   std::function<void(const std::string&)> complaint_;
   std::function<void(const PreviewShown&)> preview_observer_;

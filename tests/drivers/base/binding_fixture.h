@@ -117,6 +117,12 @@ class TestFile {
     wire();
   }
 
+  // Empty: the file has no name at all.
+  void set_file_name(std::string name) {
+    name_ = std::move(name);
+    wire();
+  }
+
   void set_owner(const char* owner, std::int32_t length) {
     fcb_.owner = owner;
     fcb_.owner_length = length;
@@ -129,8 +135,8 @@ class TestFile {
 
  private:
   void wire() {
-    fcb_.file_name = "TEST.BQT";
-    fcb_.file_name_length = runtime::kZeroTerminated;
+    fcb_.file_name = name_.empty() ? nullptr : name_.c_str();
+    fcb_.file_name_length = name_.empty() ? 0 : runtime::kZeroTerminated;
     fcb_.record = record_.data();
     fcb_.record_length = static_cast<std::uint32_t>(record_.size());
     fcb_.field_description = description_;
@@ -144,6 +150,7 @@ class TestFile {
     fcb_.memo_count = static_cast<std::uint8_t>(memo_pointers_.size());
   }
 
+  std::string name_ = "TEST.BQT";
   std::vector<std::uint8_t> description_;
   std::vector<std::uint8_t> record_;
   std::deque<KeySpec> key_specs_;  // deques: descriptors point at their texts

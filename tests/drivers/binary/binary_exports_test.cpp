@@ -1,5 +1,5 @@
-// libbindrv.so as a loader sees it: exactly the entry DOS and the
-// registration record Dos$DrvReg, and nothing of what is compiled into it.
+// libbindrv.so as a loader sees it: exactly the entry DOS, the registration
+// record Dos$DrvReg and the interface routine DOS_DrvGetInterface, nothing else.
 
 #include <algorithm>
 #include <cstring>
@@ -31,11 +31,11 @@ TEST(BinaryDriverExports, EntryAndRecordResolveAndNothingElse) {
   }
 }
 
-TEST(BinaryDriverExports, NmShowsExactlyTheTwoExports) {
+TEST(BinaryDriverExports, NmShowsExactlyTheThreeExports) {
   bool ran = false;
   const std::set<std::string> names = brenvik::testing::defined_dynamic_symbols(BINDRV_PATH, ran);
   if (!ran) GTEST_SKIP() << "nm is not available";
-  EXPECT_EQ(names, (std::set<std::string>{"DOS", "Dos$DrvReg"}));
+  EXPECT_EQ(names, (std::set<std::string>{"DOS", "Dos$DrvReg", "DOS_DrvGetInterface"}));
 }
 
 }  // namespace

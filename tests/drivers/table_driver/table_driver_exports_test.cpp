@@ -1,5 +1,6 @@
-// libbqtdrv.so as a loader sees it: exactly the entry BRISQUET and the
-// registration record BQT_DrvReg, nothing of what is compiled into it.
+// libbqtdrv.so as a loader sees it: exactly the entry BRISQUET, the
+// registration record BQT_DrvReg and the development tools' interface
+// routine BQT_DrvGetInterface, nothing of what is compiled into it.
 
 #include <cstring>
 #include <set>
@@ -13,11 +14,11 @@
 namespace brenvik::table_driver::testing {
 namespace {
 
-TEST(TableDriverExports, NmShowsExactlyTheTwoExports) {
+TEST(TableDriverExports, NmShowsExactlyTheThreeExports) {
   bool ran = false;
   const std::set<std::string> names = brenvik::testing::defined_dynamic_symbols(BQTDRV_PATH, ran);
   if (!ran) GTEST_SKIP() << "nm is not available";
-  EXPECT_EQ(names, (std::set<std::string>{"BRISQUET", "BQT_DrvReg"}));
+  EXPECT_EQ(names, (std::set<std::string>{"BRISQUET", "BQT_DrvReg", "BQT_DrvGetInterface"}));
 }
 
 TEST(TableDriverExports, LoadedLibraryGivesTheEntryAndTheRecordImage) {

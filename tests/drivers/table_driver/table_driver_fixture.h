@@ -22,7 +22,9 @@
 
 #ifdef BRENVIK_HAVE_BQTCHECK
 #include <filesystem>
+#include <map>
 #include <set>
+#include <utility>
 
 #include "bqtcheck/check_table_file.h"
 #endif
@@ -81,9 +83,22 @@ class TableDriverTest : public ::testing::Test {
       const std::string path = entry.path().string();
       if (entry.path().extension() != ".BQT" || damaged_on_purpose_.count(path) != 0) continue;
       SCOPED_TRACE(path);
-      for (const bqtcheck::Problem& problem : bqtcheck::check_table_file(path))
+      bqtcheck::CheckOptions options;
+      if (const auto owner = owners_.find(path); owner != owners_.end()) {
+        options.owner = owner->second.first;
+        options.cipher = owner->second.second;
+      }
+      for (const bqtcheck::Problem& problem : bqtcheck::check_table_file(path, options))
         ADD_FAILURE() << bqtcheck::format_problem(path, problem);
     }
+#endif
+  }
+  // The file is enciphered: the checker deciphers it with this owner.
+  void enciphered_with(const std::string& path, const std::string& owner, bool derived = false) {
+#ifdef BRENVIK_HAVE_BQTCHECK
+    owners_[path] = {owner, derived ? bqtcheck::CipherKind::rc4_md5 : bqtcheck::CipherKind::builtin};
+#else
+    (void)path, (void)owner, (void)derived;
 #endif
   }
   void damaged_on_purpose(const std::string& path) {
@@ -95,6 +110,7 @@ class TableDriverTest : public ::testing::Test {
   }
 #ifdef BRENVIK_HAVE_BQTCHECK
   std::set<std::string> damaged_on_purpose_;
+  std::map<std::string, std::pair<std::string, bqtcheck::CipherKind>> owners_;
 #endif
 
   std::string file(const std::string& name) const { return dir_.file(name); }

@@ -1,11 +1,13 @@
 // Crashes at every write and flush of a single file's commit: whatever part of
 // the commit reached the disk, the file opens to exactly its old or its new
 // content (commit rules C1 to C4, C6 and C7 of commit_phases.cpp), a reader
-// changes nothing (C7), and a writer leaves it sound.
+// changes nothing (C7), and a writer leaves it sound. Enciphered files (an
+// owner) keep the same rules: the cuts fall between enciphered writes.
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <random>
 
 #include "drivers/table_journal/crash_edits.h"
@@ -20,6 +22,7 @@ struct CommitCase {
   const char* name;
   std::vector<Edit> base;    // committed before the crash (none: a 0-byte file)
   std::vector<Edit> change;  // the commit that crashes
+  const char* owner = "";    // enciphered with this owner when not empty
 };
 
 std::vector<Edit> operator+(std::vector<Edit> a, const std::vector<Edit>& b) {
@@ -39,6 +42,10 @@ std::vector<Edit> rework(std::uint32_t first, std::uint32_t count, std::size_t s
 std::vector<CommitCase> commit_cases() {
   return {
       {"one insert into a one-page file", inserts(10, 12, 60), inserts(100, 1, 80)},
+      {"one insert into an enciphered file", inserts(10, 12, 60), inserts(100, 1, 80), "Ow9er"},
+      {"first commit of a new enciphered file", {}, inserts(1, 40, 120), "x"},
+      {"growth and rework of an enciphered tree", inserts(1, 120, 180), rework(2, 30, 150) + inserts(500, 60, 400),
+       "Ow9er"},
       {"first commit of a new file", {}, inserts(1, 40, 120)},
       {"replace and delete across a tree of several levels", inserts(1, 300, 180),
        rework(2, 40, 150) + inserts(1000, 10, 90)},
@@ -59,6 +66,8 @@ class CommitCrash : public ::testing::TestWithParam<CommitCase> {};
 
 TEST_P(CommitCrash, EveryCutLeavesTheOldOrTheNewContent) {
   const CommitCase& c = GetParam();
+  std::optional<ScopedOwner> owner;
+  if (*c.owner != '\0') owner.emplace(c.owner);
   TempFolder tmp;
   const std::string start_dir = tmp.fresh_sub("start");
   Entries before;

@@ -9,6 +9,11 @@
 namespace brenvik::table::crash {
 namespace {
 
+std::string& owner_text() {
+  static std::string owner;
+  return owner;
+}
+
 void require(int answer, const std::string& what) {
   if (answer != 0) throw std::runtime_error(what + " answered " + std::to_string(answer));
 }
@@ -41,7 +46,7 @@ Entries recover(const std::string& path, std::string& findings) {
   Entries recovered;
   {
     TableFile file;
-    require(file.open(path, kWriteShared), "writing open of " + path);
+    require(file.open(path, kWriteShared, current_owner_key()), "writing open of " + path);
     require(file.leave_read_state(), "leave_read_state");
     require(file.read_header(), "read_header");
     recovered = read_entries(file);
@@ -54,6 +59,10 @@ Entries recover(const std::string& path, std::string& findings) {
 
 }  // namespace
 
+ScopedOwner::ScopedOwner(std::string owner) { owner_text() = std::move(owner); }
+ScopedOwner::~ScopedOwner() { owner_text().clear(); }
+FileKey current_owner_key() { return FileKey{owner_text(), nullptr}; }
+
 Entries read_entries(TableFile& file) {
   BTree tree(file);
   EntryCursor cursor(tree);
@@ -64,7 +73,7 @@ Entries read_entries(TableFile& file) {
 
 Entries read_entries(const std::string& path, int mode) {
   TableFile file;
-  require(file.open(path, mode), "open of " + path);
+  require(file.open(path, mode, current_owner_key()), "open of " + path);
   Entries out = read_entries(file);
   require(file.close(), "close of " + path);
   return out;
@@ -72,7 +81,7 @@ Entries read_entries(const std::string& path, int mode) {
 
 void change_file(const std::string& path, const std::function<void(BTree&, TableFile&)>& change) {
   TableFile file;
-  require(file.open(path, kCreateShared), "open of " + path);
+  require(file.open(path, kCreateShared, current_owner_key()), "open of " + path);
   require(file.leave_read_state(), "leave_read_state");
   BTree tree(file);
   change(tree, file);
@@ -85,6 +94,7 @@ std::string checker_findings(const std::string& path) {
   // checked, whatever a transaction marker suggests.
   bqtcheck::CheckOptions options;
   options.table_rules = bqtcheck::TableRules::never;
+  if (!owner_text().empty()) options.owner = owner_text();
   std::string text;
   for (const auto& p : bqtcheck::check_table_file(path, options)) text += bqtcheck::format_problem(path, p) + "\n";
   return text;

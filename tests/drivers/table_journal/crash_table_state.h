@@ -22,6 +22,18 @@ inline constexpr int kCreateShared = open_mode::kCreate | kWriteShared;
 
 using Entries = std::vector<PageEntry>;
 
+// The owner every open below gives (none while no ScopedOwner lives): with
+// one, the files are enciphered with the built-in cipher, and the checker
+// deciphers them with the same owner.
+class ScopedOwner {
+ public:
+  explicit ScopedOwner(std::string owner);
+  ~ScopedOwner();
+  ScopedOwner(const ScopedOwner&) = delete;
+  ScopedOwner& operator=(const ScopedOwner&) = delete;
+};
+FileKey current_owner_key();
+
 // Every entry after the LowEntry, in key order (the file must be open).
 Entries read_entries(TableFile& file);
 // Opens, reads, closes; throws std::runtime_error when the open fails.

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "drivers/table_journal/crash_table_state.h"
@@ -29,16 +31,24 @@ constexpr std::size_t kSize = 60;
 
 std::string put(std::uint32_t record) { return "put " + std::to_string(record) + " " + std::to_string(kSize); }
 
-class TwoOpeners : public ::testing::TestWithParam<Peer::Kind> {
+// Each case runs on a plain file and on one enciphered with an owner: the
+// locks and the journal work alike on both.
+struct Openers {
+  Peer::Kind kind;
+  const char* owner;  // empty: a plain file
+};
+
+class TwoOpeners : public ::testing::TestWithParam<Openers> {
  protected:
   void SetUp() override {
     ::alarm(90);  // a lock that never comes free must not hang the run
+    if (*GetParam().owner != '\0') owner_.emplace(GetParam().owner);
     crash::change_file(path_, [](BTree& tree, TableFile&) {
       for (std::uint32_t r = 1; r <= 5; ++r) tree.insert_entry(peer::peer_record(r, kSize));
     });
-    a_ = std::make_unique<Peer>(GetParam());
-    b_ = std::make_unique<Peer>(GetParam());
-    const std::string open = "open " + path_ + " " + std::to_string(crash::kWriteShared);
+    a_ = std::make_unique<Peer>(GetParam().kind);
+    b_ = std::make_unique<Peer>(GetParam().kind);
+    const std::string open = "open " + path_ + " " + std::to_string(crash::kWriteShared) + " " + GetParam().owner;
     ASSERT_EQ(a_->ask_number(open), 0);
     ASSERT_EQ(b_->ask_number(open), 0);
     // The open read the header under a reader slot; the access ends here,
@@ -50,9 +60,17 @@ class TwoOpeners : public ::testing::TestWithParam<Peer::Kind> {
     a_.reset();
     b_.reset();
     EXPECT_EQ(crash::checker_findings(path_), "");
+    if (owner_) {
+      // What both wrote went through the cipher: the file's signature is nowhere in its bytes.
+      const Bytes raw = crash::read_images(tmp_.path(), {"L.BQT"}).at("L.BQT");
+      const std::string signature = "bRsQ";
+      EXPECT_EQ(std::search(raw.begin(), raw.end(), signature.begin(), signature.end()), raw.end());
+    }
+    owner_.reset();
     ::alarm(0);
   }
 
+  std::optional<crash::ScopedOwner> owner_;
   crash::TempFolder tmp_;
   std::string path_ = tmp_.file("L.BQT");
   std::unique_ptr<Peer> a_;
@@ -302,10 +320,15 @@ TEST(KilledWriter, ReaderFollowsItsJournalWithoutWriting) {
   ::alarm(0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Openers, TwoOpeners, ::testing::Values(Peer::Kind::process, Peer::Kind::thread),
-                         [](const ::testing::TestParamInfo<Peer::Kind>& info) {
-                           return info.param == Peer::Kind::process ? std::string("TwoProcesses")
-                                                                    : std::string("TwoTableFilesInOneProcess");
+INSTANTIATE_TEST_SUITE_P(Openers, TwoOpeners,
+                         ::testing::Values(Openers{Peer::Kind::process, ""}, Openers{Peer::Kind::thread, ""},
+                                           Openers{Peer::Kind::process, "Kl4ve"},
+                                           Openers{Peer::Kind::thread, "Kl4ve"}),
+                         [](const ::testing::TestParamInfo<Openers>& info) {
+                           const std::string kind = info.param.kind == Peer::Kind::process
+                                                        ? std::string("TwoProcesses")
+                                                        : std::string("TwoTableFilesInOneProcess");
+                           return kind + (*info.param.owner != '\0' ? "Enciphered" : "");
                          });
 
 }  // namespace

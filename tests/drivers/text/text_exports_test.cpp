@@ -1,5 +1,5 @@
-// libtextdrv.so as a loader sees it: exactly the entry ASCII and the
-// registration record Asc$DrvReg, and nothing of what is compiled into it.
+// libtextdrv.so as a loader sees it: exactly the entry ASCII, the registration
+// record Asc$DrvReg and the interface routine ASC_DrvGetInterface, nothing else.
 
 #include <algorithm>
 #include <cstring>
@@ -31,11 +31,11 @@ TEST(TextDriverExports, EntryAndRecordResolveAndNothingElse) {
   }
 }
 
-TEST(TextDriverExports, NmShowsExactlyTheTwoExports) {
+TEST(TextDriverExports, NmShowsExactlyTheThreeExports) {
   bool ran = false;
   const std::set<std::string> names = brenvik::testing::defined_dynamic_symbols(TEXTDRV_PATH, ran);
   if (!ran) GTEST_SKIP() << "nm is not available";
-  EXPECT_EQ(names, (std::set<std::string>{"ASCII", "Asc$DrvReg"}));
+  EXPECT_EQ(names, (std::set<std::string>{"ASCII", "Asc$DrvReg", "ASC_DrvGetInterface"}));
 }
 
 }  // namespace

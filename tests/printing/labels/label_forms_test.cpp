@@ -144,6 +144,7 @@ class LabelFormsTest : public dictionary::testing::DictionaryTest {
     a.tagged = tagged;
     a.test = test;
     a.printer = std::move(printer);
+    a.records_per_tick = 25;  // the clock stands still here: batches as the cases count them
     return a;
   }
   void tick() { ui_->advance(clock_, std::chrono::milliseconds(100)); }
@@ -277,7 +278,8 @@ TEST_F(LabelFormsTest, AForeignPayerPrintsCityAndPostalCodeOnOneLineAndTheCountr
   tagged_payer({"ALPHA LTD", 0, 0, "ZZ", 1});  // Lookup entry 1: the United States
   ASSERT_EQ(run(true, arguments(1)).result, 1);
   std::vector<std::string> texts;
-  for (const rr::TextItem* t : printing_->print_jobs().at(0).pages.at(0)->texts())
+  const rr::SharedPage page = printing_->print_jobs().at(0).pages.at(0);
+  for (const rr::TextItem* t : page->texts())
     if (!t->text.empty()) texts.push_back(t->text);
   ASSERT_EQ(texts.size(), 4u);
   EXPECT_EQ(texts[2], "TORONTO   M5X 1A9");

@@ -208,6 +208,37 @@ TEST_F(PageFlowTest, PagesGoToThePreviewQueueAndPrintOnlyWhenFlushed) {
   EXPECT_EQ(sink.jobs()[0].pages.size(), 2u);
 }
 
+// A slip run ends each page as its slip is done: the count is known only
+// when the run ends, and a page-of-pages text read then holds it, on every
+// page, also when the queue was read part way (a partial preview).
+TEST_F(PageFlowTest, APageCountKnownOnlyAtTheEndIsRightOnPagesEndedOneAtATime) {
+  layout.page_footer->add(page_count_control(Rect{5000, 0, 800, 200}, "of "));
+  PageQueue queue;
+  engine.set_preview(&queue);
+  std::vector<std::string> part_way;
+  for (int slip = 1; slip <= 4; ++slip) {
+    print_lines(1);
+    engine.end_last_page();
+    if (slip == 2) {
+      const PageQueue shown = queue;  // what a preview of the pages so far holds
+      for (const SharedPage& page : shown) part_way.push_back(page_texts(*page).back());
+    }
+  }
+  EXPECT_EQ(part_way, (std::vector<std::string>{"of 2", "of 2"}));
+  ASSERT_EQ(queue.size(), 4u);
+  for (std::size_t p = 0; p < queue.size(); ++p) {
+    const PageImage page = queue.page(p);
+    EXPECT_NE(find_text(page, "Page " + std::to_string(p + 1)), nullptr) << p;
+    EXPECT_NE(find_text(page, "of 4"), nullptr) << p;
+    EXPECT_EQ(page.pages_in_run, 4);
+  }
+  // Printed from the queue, the pages say the same.
+  engine.set_flush_preview(true);
+  ASSERT_TRUE(engine.finish().ok);
+  ASSERT_EQ(sink.all_pages().size(), 4u);
+  for (const PageImage* page : sink.all_pages()) EXPECT_NE(find_text(*page, "of 4"), nullptr);
+}
+
 TEST_F(PageFlowTest, ThePageBackgroundIsDrawnFirstOnEveryPage) {
   auto artwork = std::make_shared<Drawing>();
   artwork->width = 1000;

@@ -67,6 +67,31 @@ INSTANTIATE_TEST_SUITE_P(Printers, CopiesThroughTheFrontEnd,
                                            CopiesCase{false, true, {1, 2, 1, 2, 1, 2}, 1},
                                            CopiesCase{false, false, {1, 1, 1, 2, 2, 2}, 1}));
 
+// The job shares the queue's pages; each copy's pages count the pages of
+// one copy ("of 2", never "of 4").
+TEST(PrintRequestsTest, EachCopyOfAJobCountsThePagesOfOneCopy) {
+  WindowSystem system;
+  auto ui = fakes::ScriptedFrontEnd::attach_to(system);
+  auto printing = fakes::attach_printing(*ui);
+  printing->set_makes_copies(false);
+  PageQueue queue;
+  for (int n = 1; n <= 2; ++n) {
+    PageImage page;
+    page.number = n;
+    page.primitives.emplace_back(TextItem{Rect{}, "of ?", Font{}, Alignment::left, 0, kBlack});
+    page.pending_counts.push_back(PageImage::PendingCount{0, "", "of ", ""});
+    queue.append(page);
+  }
+  FrontEndPrintSink sink(system);
+  for (const bool collate : {true, false}) {
+    SCOPED_TRACE(collate ? "collated" : "not collated");
+    ASSERT_TRUE(print_pages(queue, sink, JobOptions{"RptEmployeeList", 2, collate}));
+    const PrintJobRequest job = printing->print_jobs().back();
+    ASSERT_EQ(job.pages.size(), 4u);
+    for (const SharedPage& page : job.pages) EXPECT_EQ(std::get<TextItem>(page->primitives[0]).text, "of 2");
+  }
+}
+
 TEST(PrintRequestsTest, AJobWithoutAPrinterFailsWithAMessage) {
   {
     WindowSystem system;  // no front end at all
@@ -112,8 +137,8 @@ TEST(PrintRequestsTest, PreviewsAndPrinterDialogsAreAnsweredFromTheScript) {
   printing->answer_printer_dialog(PrinterChoice{"Back Office", 2});
   printing->answer_printer_dialog(std::nullopt);
   const PageQueue queue = pages_numbered(3);
-  EXPECT_TRUE(preview_pages(system, PreviewRequest{"Report Preview", queue.pages()}));
-  EXPECT_FALSE(preview_pages(system, PreviewRequest{"Forms Preview", queue.pages()}));
+  EXPECT_TRUE(preview_pages(system, PreviewRequest{"Report Preview", queue}));
+  EXPECT_FALSE(preview_pages(system, PreviewRequest{"Forms Preview", queue}));
   const std::optional<PrinterChoice> chosen = printer_dialog(system, PrinterDialogRequest{"Office Laser"});
   ASSERT_TRUE(chosen.has_value());
   EXPECT_EQ(chosen->device, "Back Office");

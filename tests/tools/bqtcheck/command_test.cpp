@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 #include "command_runner.h"
+#include "drivers/table/cipher/builtin_cipher.h"
+#include "drivers/table/cipher/crypto_key_cache.h"
 #include "table_fixture.h"
 
 namespace brenvik::bqtcheck {
@@ -15,7 +18,8 @@ using namespace fixture;
 TEST(Command, HelpPrintsUsageAndExitsZero) {
   const CommandResult result = run_bqtcheck({"--help"});
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_NE(result.out.find("usage: bqtcheck [--tables | --structure] FILE..."), std::string::npos);
+  EXPECT_NE(result.out.find("usage: bqtcheck [--tables | --structure] [--owner TEXT [--cipher builtin|rc4]] FILE..."),
+            std::string::npos);
   EXPECT_EQ(result.err, "");
 }
 
@@ -24,7 +28,10 @@ TEST(Command, UsageErrorsExitTwo) {
     const char* name;
     std::vector<std::string> args;
   };
-  const std::vector<Case> cases = {{"no file", {}}, {"unknown option", {"--frobnicate"}}};
+  const std::vector<Case> cases = {{"no file", {}},
+                                   {"unknown option", {"--frobnicate"}},
+                                   {"owner without its text", {"--owner"}},
+                                   {"unknown cipher", {"--owner", "x", "--cipher", "des", "f.bqt"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const CommandResult result = run_bqtcheck(c.args);
@@ -73,6 +80,45 @@ TEST(Command, AnUnreadableFileOutranksADamagedOne) {
   const CommandResult result = run_bqtcheck({damaged, dir.file("missing.bqt")});
   EXPECT_EQ(result.exit_code, 2);
   EXPECT_NE(result.out.find(damaged + ": header: file is 100 bytes"), std::string::npos);
+}
+
+// The fixture's bytes enciphered unit by unit as the engine writes them.
+Bytes enciphered(Bytes bytes, table::UnitCipher& cipher) {
+  for (std::size_t at = 0; at + 64 <= bytes.size(); at += 64)
+    cipher.encipher(at, std::as_writable_bytes(std::span<std::uint8_t>(bytes).subspan(at)).first<64>());
+  return bytes;
+}
+
+TEST(Command, AnEncipheredFileIsSoundOnlyGivenItsOwnerAndCipher) {
+  testing::TempDir dir;
+  const std::string builtin_path = dir.file("builtin.bqt"), rc4_path = dir.file("rc4.bqt");
+  table::BuiltInCipher builtin("Owner 7");
+  write_file(builtin_path, enciphered(build(two_levels()), builtin));
+  const table::AcquiredKey key = table::acquire_crypto_key({}, "Owner 7");
+  ASSERT_EQ(key.answer, 0);
+  table::CryptoCipher rc4(key.entry);
+  write_file(rc4_path, enciphered(build(two_levels()), rc4));
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int exit_code;
+  };
+  const std::vector<Case> cases = {
+      {"built-in with its owner", {"--owner", "Owner 7", builtin_path}, 0},
+      {"rc4 with its owner", {"--owner", "Owner 7", "--cipher", "rc4", rc4_path}, 0},
+      {"no owner", {builtin_path}, 1},
+      {"owner in another case", {"--owner", "owner 7", builtin_path}, 1},
+      {"the other cipher", {"--owner", "Owner 7", "--cipher", "rc4", builtin_path}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CommandResult result = run_bqtcheck(c.args);
+    EXPECT_EQ(result.exit_code, c.exit_code) << result.out << result.err;
+    if (c.exit_code == 1) {
+      EXPECT_NE(result.out.find("header:"), std::string::npos);
+    }
+    EXPECT_EQ(result.out.find("Owner 7"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -159,7 +159,26 @@ TEST(ScriptEngineTest, AThreadThatStaysBusyIsAnError) {
   }
   runtime::join_thread(form);
   system.attach(nullptr);
-  EXPECT_EQ(out.str(), "error: a procedure thread did not become idle within 100 ms\nwindow \"Test Form\"\n");
+  EXPECT_EQ(out.str(), "error: a procedure thread made no progress for 100 ms\nwindow \"Test Form\"\n");
+}
+
+// Work longer than the limit is waited for while it shows progress.
+TEST(ScriptEngineTest, WorkThatShowsProgressIsWaitedForBeyondTheLimit) {
+  runtime::WindowSystem system;
+  auto ui = runtime::ScriptedFrontEnd::attach_to(system);
+  const int form = runtime::start_thread([&] { testing::run_test_form(system); });
+  ASSERT_TRUE(system.wait_all_idle(runtime::ScriptedFrontEnd::kIdleLimit));
+  std::ostringstream out;
+  {
+    ScriptEngine engine(system, *ui, out, nullptr);
+    engine.set_idle_limit(std::chrono::milliseconds(1000));
+    EXPECT_TRUE(engine.run("press Long Work"));
+    EXPECT_TRUE(engine.run("show TST:FOLDER"));
+    system.post_user_event(system.top_window(form), runtime::Event{testing::ev::kCloseRequest, 0, 0});
+  }
+  runtime::join_thread(form);
+  system.attach(nullptr);
+  EXPECT_EQ(out.str(), "TST:FOLDER=worked\n");
 }
 
 TEST(ScriptEngineTest, HelpNamesEveryCommand) {

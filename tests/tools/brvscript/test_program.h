@@ -33,6 +33,7 @@ enum : int {
 enum : int {
   kSheet = 1, kGeneral, kNotes, kNamePrompt, kName, kProvince, kActive, kType, kOriginal, kAmended,
   kLanguage, kList, kMemo, kOk, kCancel, kDelete, kBrowse, kSlow, kFolder, kSpin, kPreview, kPrinter, kTicks,
+  kLongWork, kWorkBar,
 };
 
 inline Control placed(int number, ControlKind kind, std::string text, int parent = 0) {
@@ -103,7 +104,9 @@ inline runtime::WindowSpec test_form_spec() {
                    placed(kSlow, ControlKind::button, "S&low", kGeneral),
                    placed(kPreview, ControlKind::button, "Pre&view", kGeneral),
                    placed(kPrinter, ControlKind::button, "P&rinter...", kGeneral),
-                   placed(kTicks, ControlKind::button, "T&icks", kGeneral)};
+                   placed(kTicks, ControlKind::button, "T&icks", kGeneral),
+                   placed(kLongWork, ControlKind::button, "Long &Work", kGeneral),
+                   placed(kWorkBar, ControlKind::progress, "", kGeneral)};
   return spec;
 }
 
@@ -186,7 +189,7 @@ inline void run_test_form(runtime::WindowSystem& system) {
       page.number = n;
       queue.append(std::move(page));
     }
-    if (!runtime::report::preview_pages(system, {"Test Preview", queue.pages()})) return;
+    if (!runtime::report::preview_pages(system, {"Test Preview", queue})) return;
     runtime::report::FrontEndPrintSink sink(system);
     const runtime::report::SinkStatus status =
         runtime::report::print_pages(queue, sink, {window.control(kName).text, 1, false});
@@ -205,6 +208,14 @@ inline void run_test_form(runtime::WindowSystem& system) {
       window.set_text(kFolder, "ticked " + std::to_string(ticks));
     }
     return Handled::kContinue;
+  });
+  // Two seconds of work that moves its progress bar every 20 ms.
+  loop.on_accepted(kLongWork, [&] {
+    for (int step = 1; step <= 100; ++step) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      window.change_control(kWorkBar, [step](Control& c) { c.progress = step; });
+    }
+    window.set_text(kFolder, "worked");
   });
   loop.on_accepted(kPrinter, [&] {
     const auto chosen = runtime::report::printer_dialog(system, {});

@@ -5,6 +5,7 @@
 
 #include "drivers/table/journal/file_transaction.h"
 #include "drivers/table/store/engine_fault.h"
+#include "runtime/error_codes.h"
 
 namespace brenvik::table {
 namespace {
@@ -19,16 +20,20 @@ bool same_name(const std::string& a, const std::string& b) {
 
 OpenTableFileList::~OpenTableFileList() { free_all(); }
 
-OpenTableFileList::Opened OpenTableFileList::open_shared(const std::string& name, int mode) {
+OpenTableFileList::Opened OpenTableFileList::open_shared(const std::string& name, int mode, const FileKey& key) {
+  const OwnerDigest owner = key.digest();
   for (Item& item : items_) {
     if (same_name(item.name, name)) {
+      // Another owner would read the open file's plain pages without ever
+      // deciphering its header: refuse it as its own open would.
+      if (item.owner != owner) return {nullptr, runtime::kInvalidDataFile};
       ++item.users;
       return {item.file.get(), item.file->reopen(mode)};
     }
   }
-  items_.insert(items_.begin(), Item{name, std::make_unique<TableFile>(), 1});
+  items_.insert(items_.begin(), Item{name, std::make_unique<TableFile>(), 1, owner});
   TableFile* file = items_.front().file.get();
-  return {file, file->open(name, mode)};
+  return {file, file->open(name, mode, key)};
 }
 
 int OpenTableFileList::release(TableFile& file) {

@@ -20,7 +20,9 @@ namespace brenvik::table {
 class OpenTableFileList {
  public:
   struct Opened {
-    TableFile* file = nullptr;  // listed even when the open failed (release it)
+    // Listed even when the open failed (release it); null when the file is
+    // listed under another owner (answer 36, nothing of it touched).
+    TableFile* file = nullptr;
     int answer = 0;             // 0 or the open's error code
   };
 
@@ -33,8 +35,9 @@ class OpenTableFileList {
   // A listed name gets one more user; when `mode` asks for more than the file
   // was opened with, its handle is opened again with the merged mode (and that
   // reopen's answer is returned). Otherwise a new TableFile goes to the head
-  // of the list with one user and is opened.
-  Opened open_shared(const std::string& name, int mode);
+  // of the list with one user and is opened. A listed file opened with
+  // another owner (password or cipher settings) answers 36 and gets no user.
+  Opened open_shared(const std::string& name, int mode, const FileKey& key = {});
   // One user fewer; the file ends its access (commit, read state) and stays
   // open while others remain. The last user's release closes and frees it.
   // Answers the commit's or close's error. A file not in this list answers 0.
@@ -58,6 +61,7 @@ class OpenTableFileList {
     std::string name;
     std::unique_ptr<TableFile> file;
     int users = 0;
+    OwnerDigest owner{};  // the owner it was opened with, never the text
   };
   std::vector<Item> items_;  // most recently added first
 };

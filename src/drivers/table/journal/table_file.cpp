@@ -29,7 +29,7 @@ void TableFile::set_mode(int mode) {
   deny_write_mode_ = sharing == open_mode::kDenyWrite;
 }
 
-int TableFile::open(const std::string& name, int mode) {
+int TableFile::open(const std::string& name, int mode, const FileKey& key) {
   const StateCheck check(*this, "open");
   state_.usable = false;
   state_.read_state = true;
@@ -40,7 +40,17 @@ int TableFile::open(const std::string& name, int mode) {
   state_.commit_lock_held = false;
   lock_nesting_ = 0;
   set_mode(mode);
+  cipher_failure_.reset();
   if (const int answer = physical_->open(name, mode_); answer != 0) return answer;
+  if (key.enciphered()) {
+    MadeCipher made = make_file_cipher(key);
+    if (made.answer != 0) {
+      cipher_failure_ = std::move(made.posted);
+      physical_->close();
+      return made.answer;
+    }
+    physical_->set_cipher(std::move(made.cipher));
+  }
   if (read_header() != 0) {
     physical_->close();
     physical_ = std::make_unique<PhysicalFile>();

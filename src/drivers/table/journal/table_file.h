@@ -30,6 +30,7 @@
 #include <optional>
 #include <string>
 
+#include "drivers/table/cipher/file_key.h"
 #include "drivers/table/journal/lock_regions.h"
 #include "drivers/table/journal/table_file_state.h"
 #include "drivers/table/store/engine_status.h"
@@ -64,7 +65,13 @@ class TableFile final : public PageStore {
   // new table file whose header exists in memory only until the first commit.
   // Starts in read state, with no access held (the header is read again at
   // the next access).
-  int open(const std::string& name, int mode);
+  // With an owner password the file's bytes go through its cipher (made here;
+  // a cipher that cannot be made answers its error, 90 or 5202, with
+  // cipher_failure() telling why). A wrong owner deciphers the header into
+  // garbage: 36, and nothing is written.
+  int open(const std::string& name, int mode, const FileKey& key = {});
+  // What the last open's cipher posted, when it could not be made.
+  const std::optional<CipherFailure>& cipher_failure() const noexcept { return cipher_failure_; }
   // Opens the handle again with the mode merged from the current one and
   // `mode` (open_mode::merge); nothing when the merge changes nothing.
   int reopen(int mode);
@@ -353,6 +360,7 @@ class TableFile final : public PageStore {
   int with_writer_byte_for_journal(const std::function<int()>& work);
 
   std::unique_ptr<PhysicalFile> physical_;
+  std::optional<CipherFailure> cipher_failure_;
   PageCache cache_;
   TableFileHeader header_;
   PageNumber root_ = 0;     // follows the root page, temporary numbers included

@@ -56,6 +56,13 @@ PageEntry record_entry_of(const drivers::DrvFCB& block, const TableState& state,
 
 // The record lock a PUT or DELETE takes for the operation when the table
 // does not hold the record already; let go however the operation ends.
+//
+// It is taken only once the operation has the file's write access (the
+// writer byte in shared mode): a station never waits for the file while it
+// holds a record lock of its own making. So a writer that meets a locked
+// record has met another station's hold, never a station that is merely
+// waiting for the file this writer holds (and would hold the record until it
+// got it).
 class OperationLock {
  public:
   OperationLock(TableState& state, std::uint32_t record) : state_(state), record_(record) {
@@ -66,9 +73,10 @@ class OperationLock {
   ~OperationLock() {
     if (taken_) state_.file->release_lock(record_);
   }
-  // 0, or the lock's error.
+  // 0, or the lock's error. The file is out of read state.
   int take() {
     if (held_) return 0;
+    state_.file->require_header(status::kHeaderUnreadableForWrite);
     const int answer = state_.file->take_lock(record_);
     taken_ = answer == 0;
     return answer;

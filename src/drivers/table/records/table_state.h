@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "drivers/base/driver_control_block.h"
+#include "drivers/table/cipher/cipher_failure.h"
 #include "drivers/table/journal/table_file.h"
 #include "drivers/table/store/btree.h"
 #include "drivers/table/store/entry_cursor.h"
@@ -99,6 +100,9 @@ struct TableState final : drivers::BlockExtension {
   // An engine fault inside a change left this table's file abandoned; the
   // driver refuses further work on the block until it is opened again.
   bool damaged = false;
+  // Why the last open's cipher could not be made (the file error the
+  // driver posts with its answer); cleared by the next open.
+  std::optional<CipherFailure> cipher_failure;
 
  private:
   std::unique_ptr<BTree> tree_;

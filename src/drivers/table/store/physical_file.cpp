@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "drivers/table/store/engine_fault.h"
@@ -108,7 +109,15 @@ int PhysicalFile::remove() {
 
 void PhysicalFile::decipher_units(std::uint64_t offset, std::span<std::byte> buffer) {
   if (!cipher_) return;
-  for (std::size_t at = 0; at < buffer.size(); at += kCipherUnit) cipher_->decipher(offset + at, unit_at(buffer, at));
+  // A unit of zeros on the disk was never written (a hole, or a first
+  // commit cut before its header): it reads as zeros, as in a plain file.
+  const auto unwritten = [](std::span<const std::byte> unit) {
+    return std::all_of(unit.begin(), unit.end(), [](std::byte b) { return b == std::byte{0}; });
+  };
+  for (std::size_t at = 0; at < buffer.size(); at += kCipherUnit) {
+    const std::span<std::byte, kCipherUnit> unit = unit_at(buffer, at);
+    if (!unwritten(unit)) cipher_->decipher(offset + at, unit);
+  }
 }
 
 void PhysicalFile::encipher_units(std::uint64_t offset, std::span<std::byte> buffer) {

@@ -84,6 +84,10 @@ bool has_declaration(const drivers::DrvFCB& block) {
 
 }  // namespace
 
+FileKey file_key_of(const drivers::DrvFCB& block, const drivers::TableOptionState& options) {
+  return {block.owner.cipher_password(), options.cipher ? &*options.cipher : nullptr};
+}
+
 void prepare_table_cursors(drivers::DrvFCB& block) {
   TableState& state = state_of(block);
   state.saved_image.assign(block.record_length, 0);
@@ -145,9 +149,13 @@ int open_table(drivers::DrvFCB& block, int mode, bool drop, drivers::TableOption
 
   const bool creating = (mode & kCreateTableFlag) != 0;
   const bool changing = creating || drop;
-  OpenTableFileList::Opened opened = list_of(block).open_shared(name.file, mode);
+  state.cipher_failure.reset();
+  OpenTableFileList::Opened opened = list_of(block).open_shared(name.file, mode, file_key_of(block, options));
   if (opened.answer != 0) {
-    list_of(block).release(*opened.file);
+    if (opened.file != nullptr) {
+      state.cipher_failure = opened.file->cipher_failure();
+      list_of(block).release(*opened.file);
+    }
     return opened.answer;
   }
   TableFile& file = *opened.file;

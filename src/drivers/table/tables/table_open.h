@@ -40,7 +40,14 @@ inline constexpr int kBuildOpenMode = 0x22;     // read/write, deny write
 //
 // With `drop` the table's name entry and collation entry are deleted (after
 // the definition check, so a refused open changes nothing).
+// A file's owner with a cipher that cannot be made answers its error (90 or
+// 5202; the state's cipher_failure says why); a wrong owner answers 36.
 int open_table(drivers::DrvFCB& block, int mode, bool drop, drivers::TableOptionState& options);
+
+// The block's owner as the engine's open takes it: its password and, when
+// any cipher setting was given, the derived-key cipher's settings. The view
+// lives as long as the block's owner text.
+FileKey file_key_of(const drivers::DrvFCB& block, const drivers::TableOptionState& options);
 
 // Closes the table: the file is committed and cut back to its end of data,
 // unless an engine fault damaged the table (then nothing is committed), and

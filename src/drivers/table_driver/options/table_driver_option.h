@@ -27,6 +27,7 @@
 
 #include "drivers/base/driver_control_block.h"
 #include "drivers/base/switch_parser.h"
+#include "drivers/table/cipher/cipher_options.h"
 #include "drivers/table_driver/options/table_driver_option_queues.h"
 #include "drivers/table_driver/options/table_driver_option_tcf.h"
 
@@ -39,16 +40,7 @@ inline constexpr int kTableOptionBadValue = 78;
 // The cipher settings of a file. The password is the file's owner text,
 // which stays in the control block (DrvFCB::owner) where only the cipher can
 // read it; it is not copied here.
-struct CipherSettings {
-  std::string provider = "Microsoft Enhanced Cryptographic Provider v1.0";
-  std::string container;
-  std::uint32_t provider_type = 1;
-  std::uint32_t hash_algorithm = 32771;  // MD5
-  std::uint32_t hash_key = 0;
-  std::uint32_t key_algorithm = 26625;   // RC4
-  bool force_hash = false;
-  bool force_key = false;
-};
+using CipherSettings = table::CipherOptions;
 
 // What the storage engine offers the options; each may be empty.
 struct TableOptionHooks {

@@ -7,7 +7,9 @@
 // It is header-only because both binaries compile it.
 //
 // Commands:
-//   open <path> <mode>        ok <answer>       (mode: decimal open-mode word)
+//   open <path> <mode> [owner]
+//                             ok <answer>       (mode: decimal open-mode word; an
+//                             owner enciphers with the built-in cipher)
 //   slot <n>                  ok                (the reader slot to start from)
 //   read-begin                ok <answer>       header read in read state: holds a reader slot
 //   end                       ok <answer>       end_access (commit, then read state)
@@ -135,7 +137,8 @@ class PeerSession {
       std::string path;
       words >> path;
       const int mode = static_cast<int>(number());
-      return ok(file_.open(path, mode));
+      words >> owner_;  // none leaves it empty: a plain file
+      return ok(file_.open(path, mode, FileKey{owner_, nullptr}));
     }
     if (command == "slot") {
       file_.physical().set_lock_slot(static_cast<std::uint32_t>(number()));
@@ -269,6 +272,7 @@ class PeerSession {
   long long traced_ = 0;
   std::unique_ptr<FlushPause> pause_;
   TableFile file_;
+  std::string owner_;  // the open's owner; the key must outlive the file's opens
   std::optional<TableFile::UnlockedReads> unlocked_;  // after file_: it goes first
 };
 

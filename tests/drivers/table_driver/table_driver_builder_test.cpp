@@ -1,0 +1,93 @@
+// The driver-string builder of BRISQUET, reached through the interface
+// object as a development tool reaches it, on the scripted front end: the
+// lists show the string's settings, OK writes the edited ones back, Cancel
+// changes nothing, and the encryption-only form hides the rest.
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <string>
+
+#include "drivers/base/dev_windows.h"
+#include "drivers/base/driver_interface.h"
+#include "support/scripted_front_end.h"
+
+extern "C" brenvik::drivers::DriverInterface* BQT_DrvGetInterface();
+
+namespace brenvik::table_driver::testing {
+namespace {
+
+// The builder's controls (the window's own numbering).
+constexpr int kTcf = 2, kDecimalCheck = 4, kKey = 11, kHash = 13, kForceHash = 15, kNotice = 16, kOk = 17,
+              kCancel = 18;
+
+class Builder : public ::testing::Test {
+ protected:
+  void SetUp() override { drivers::install_dev_dialogs(&dialogs_); }
+  void TearDown() override {
+    drivers::install_dev_dialogs(nullptr);
+    interface_->release();
+  }
+
+  // Runs the builder on a procedure thread; `user` works the window.
+  std::pair<int, std::string> build(std::string driver_string, bool hide,
+                                    const std::function<void(int window)>& user) {
+    std::promise<int> done;
+    const int thread = threads_.start([&] { done.set_value(interface_->builder_window(driver_string, hide)); });
+    const int window = front_->window_of(thread);
+    if (window != 0) user(window);
+    const int answer = done.get_future().get();
+    runtime::join_thread(thread);
+    return {answer, driver_string};
+  }
+
+  runtime::WindowSystem system_;
+  std::shared_ptr<fakes::ScriptedFrontEnd> front_ = fakes::ScriptedFrontEnd::attach_to(system_);
+  fakes::ProcedureThreads threads_{system_};
+  drivers::WindowDevDialogs dialogs_{system_};
+  drivers::DriverInterface* interface_ = BQT_DrvGetInterface();
+};
+
+TEST_F(Builder, OkWritesTheEditedSettingsBackAndKeepsWhatItDoesNotEdit) {
+  const auto [answer, text] =
+      build("/TCF='/data/T.TCF' /KeyAlgorithm=26115 /ForceKey=TRUE /FULLBUILD=ON", false, [&](int window) {
+        const runtime::Window& w = *system_.window(window);
+        EXPECT_EQ(system_.snapshot(window).title, "Brisquet Driver String Builder");
+        EXPECT_EQ(w.control(kTcf).text, "/data/T.TCF");
+        const runtime::Control key = w.control(kKey);
+        EXPECT_EQ(key.selection > 0 ? key.items[static_cast<std::size_t>(key.selection - 1)] : "", "CALG_3DES");
+        EXPECT_NE(w.control(kNotice).text.find("casual reading"), std::string::npos);
+        EXPECT_TRUE(system_.set_user_selection(window, kKey, 2));  // CALG_RC4, after the empty row
+        const runtime::Control hash = w.control(kHash);
+        const auto sha = std::find(hash.items.begin(), hash.items.end(), "CALG_SHA");
+        EXPECT_NE(sha, hash.items.end());
+        EXPECT_TRUE(system_.set_user_selection(window, kHash, static_cast<int>(sha - hash.items.begin()) + 1));
+        EXPECT_TRUE(system_.set_user_checked(window, kForceHash, true));
+        EXPECT_TRUE(system_.set_user_checked(window, kDecimalCheck, true));
+        EXPECT_TRUE(front_->accept(window, kOk));
+      });
+  EXPECT_EQ(answer, 1);
+  EXPECT_NE(text.find("KEYALGORITHM=26625"), std::string::npos) << text;
+  EXPECT_NE(text.find("HASHALGORITHM=32772"), std::string::npos) << text;
+  EXPECT_NE(text.find("FORCEHASH=TRUE"), std::string::npos) << text;
+  EXPECT_NE(text.find("FORCEKEY=TRUE"), std::string::npos) << text;
+  EXPECT_NE(text.find("DECIMALCHECK=OFF"), std::string::npos) << text;
+  EXPECT_NE(text.find("/TCF="), std::string::npos) << text;
+  EXPECT_NE(text.find("/FULLBUILD=ON"), std::string::npos) << text;
+}
+
+TEST_F(Builder, CancelLeavesTheStringAndTheEncryptionFormHidesTheRest) {
+  const std::string start = "/KeyAlgorithm=26625 /HideNonEncrypt=ON";
+  const auto [answer, text] = build(start, false, [&](int window) {
+    EXPECT_EQ(system_.snapshot(window).title, "Set Encryption Properties");
+    EXPECT_FALSE(system_.window(window)->shown(kTcf));
+    EXPECT_TRUE(system_.window(window)->shown(kKey));
+    EXPECT_EQ(system_.snapshot(window).size.height, 182 - 28);
+    EXPECT_TRUE(front_->accept(window, kCancel));
+  });
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(text, start);
+}
+
+}  // namespace
+}  // namespace brenvik::table_driver::testing
