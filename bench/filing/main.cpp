@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -23,7 +22,6 @@
 #include "filing/interim_return.h"
 #include "filing/xml_return.h"
 #include "framework/error_reporter.h"
-#include "platform/program_dir.h"
 #include "platform/system_dirs.h"
 #include "records/job_codes.h"
 #include "runtime/decimal.h"
@@ -43,14 +41,6 @@ using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-std::string program_folder() {
-  char self[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return "./";
-  std::string path(self, static_cast<std::size_t>(n));
-  return path.erase(path.find_last_of('/') + 1);
 }
 
 bool check(int rc, const char* what) {
@@ -214,7 +204,6 @@ int main(int argc, char** argv) {
   brenvik::dictionary::reset_globals();
   brenvik::shell::RegisterProgramDrivers();
   brenvik::platform::set_start_dir((root / "work").string());
-  brenvik::platform::set_program_dir(program_folder());
   brenvik::dictionary::ProgramGlobals& g = brenvik::dictionary::globals();
   g.start_dir.set((root / "work").string() + "/");
   g.data_path.set((root / "data").string() + "/");

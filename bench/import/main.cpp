@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -22,7 +21,6 @@
 #include "filing/filing_progress.h"
 #include "filing/transfers/recipient_import.h"
 #include "framework/error_reporter.h"
-#include "platform/program_dir.h"
 #include "platform/system_dirs.h"
 #include "shell/dictionary_hooks.h"
 #include "shell/message_lists.h"
@@ -34,14 +32,6 @@ namespace transfers = brenvik::filing::transfers;
 using brenvik::dictionary::DictionaryFile;
 using brenvik::dictionary::RecordType;
 using Clock = std::chrono::steady_clock;
-
-std::string program_folder() {
-  char self[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return "./";
-  std::string path(self, static_cast<std::size_t>(n));
-  return path.erase(path.find_last_of('/') + 1);
-}
 
 // SINs that pass their check: 046454286 and others like it are made by
 // the check digit below.
@@ -156,7 +146,6 @@ int main(int argc, char** argv) {
 
   brenvik::dictionary::reset_globals();
   brenvik::shell::RegisterProgramDrivers();
-  brenvik::platform::set_program_dir(program_folder());
   brenvik::dictionary::globals().user.store(1);
   brenvik::framework::ErrorReporter& reporter = brenvik::framework::error_reporter();
   brenvik::shell::install_messages(reporter, brenvik::framework::Language::english);

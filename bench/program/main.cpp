@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -23,20 +22,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/program_dir.h"
 #include "support/generated_office.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-std::string program_folder() {
-  char self[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return "./";
-  std::string path(self, static_cast<std::size_t>(n));
-  return path.erase(path.find_last_of('/') + 1);
-}
 
 struct Measured {
   bool ok = false;
@@ -127,8 +119,8 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--office") == 0) {
     const int n = std::atoi(argv[2]);
     const int per_payer = std::max(1, std::min(n, 500));
-    return brenvik::testing::generate_office(argv[3], program_folder(), {std::max(1, n / per_payer), per_payer}) ? 0
-                                                                                                               : 1;
+    const brenvik::testing::OfficeSize size{std::max(1, n / per_payer), per_payer};
+    return brenvik::testing::generate_office(argv[3], brenvik::platform::program_dir(), size) ? 0 : 1;
   }
   bool quick = false;
   for (int i = 1; i < argc; ++i) {
@@ -139,7 +131,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  const std::string bin = program_folder();
+  const std::string bin = brenvik::platform::program_dir();
   std::string pattern = (fs::temp_directory_path() / "bench-program-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) return 1;
   const fs::path root(pattern);

@@ -4,9 +4,6 @@
 //   filing_runner run DIR                     one run: DIR/data/<return>.xml
 // The start directory (work files) is DIR/work.
 
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +14,6 @@
 #include "dictionary/thread_dictionary.h"
 #include "filing/internet_filing.h"
 #include "framework/error_reporter.h"
-#include "platform/program_dir.h"
 #include "platform/system_dirs.h"
 #include "records/job_codes.h"
 #include "runtime/decimal.h"
@@ -34,14 +30,6 @@ using brenvik::runtime::Decimal;
 namespace filing = brenvik::filing;
 
 constexpr const char* kReturnName = "T4E-2015-ORG-001-48213377.xml";
-
-std::string program_folder() {
-  char self[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return "./";
-  std::string path(self, static_cast<std::size_t>(n));
-  return path.erase(path.find_last_of('/') + 1);
-}
 
 bool ok(int rc, const char* what) {
   if (rc != 0) std::fprintf(stderr, "filing_runner: %s failed (%d)\n", what, rc);
@@ -130,7 +118,6 @@ int main(int argc, char** argv) {
   brenvik::dictionary::reset_globals();
   brenvik::shell::RegisterProgramDrivers();
   brenvik::platform::set_start_dir((root / "work").string());
-  brenvik::platform::set_program_dir(program_folder());
   brenvik::dictionary::ProgramGlobals& g = brenvik::dictionary::globals();
   g.start_dir.set((root / "work").string() + "/");
   g.data_path.set((root / "data").string() + "/");
