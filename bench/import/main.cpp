@@ -20,10 +20,7 @@
 #include "dictionary/thread_dictionary.h"
 #include "filing/filing_progress.h"
 #include "filing/transfers/recipient_import.h"
-#include "framework/error_reporter.h"
-#include "platform/system_dirs.h"
-#include "shell/dictionary_hooks.h"
-#include "shell/message_lists.h"
+#include "support/headless_program.h"
 
 namespace {
 
@@ -94,12 +91,7 @@ double import_once(const fs::path& root, transfers::ImportSource source, int n, 
   fs::remove_all(root);
   fs::create_directories(data);
   fs::create_directories(work);
-  brenvik::platform::set_start_dir(work.string());
-  brenvik::dictionary::ProgramGlobals& g = brenvik::dictionary::globals();
-  g.start_dir.set(work.string() + "/");
-  g.data_path.set(data.string() + "/");
-  g.file_parent.set((data / "T4EP150.BQT").string());
-  g.file_child.set((data / "T4EC150.BQT").string());
+  brenvik::testing::use_office_folders(root);
   if (source == transfers::ImportSource::wickgate)
     write_wickgate(work / "Wickgate.csv", n);
   else
@@ -144,16 +136,8 @@ int main(int argc, char** argv) {
   if (::mkdtemp(pattern.data()) == nullptr) return 1;
   const fs::path root(pattern);
 
-  brenvik::dictionary::reset_globals();
-  brenvik::shell::RegisterProgramDrivers();
-  brenvik::dictionary::globals().user.store(1);
-  brenvik::framework::ErrorReporter& reporter = brenvik::framework::error_reporter();
-  brenvik::shell::install_messages(reporter, brenvik::framework::Language::english);
   // A SIN message or any other box would be a fault of the generated files.
-  reporter.SetMessageBox([](brenvik::runtime::MessageBoxRequest request) {
-    std::fprintf(stderr, "bench_import: %s: %s\n", request.title.c_str(), request.text.c_str());
-    return request.default_button;
-  });
+  brenvik::testing::start_headless_program("bench_import");
   brenvik::dictionary::InitDictionary();
 
   // Targets: 10,000 recipients under 0.4 s, 30,000 under 1.2 s.
