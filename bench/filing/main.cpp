@@ -21,116 +21,19 @@
 #include "dictionary/thread_dictionary.h"
 #include "filing/interim_return.h"
 #include "filing/xml_return.h"
-#include "framework/error_reporter.h"
-#include "platform/system_dirs.h"
-#include "records/job_codes.h"
-#include "runtime/decimal.h"
 #include "runtime/file_statements.h"
-#include "runtime/file_transaction.h"
-#include "shell/dictionary_hooks.h"
-#include "shell/message_lists.h"
+#include "support/generated_office.h"
+#include "support/headless_program.h"
 
 namespace {
 
 using brenvik::dictionary::DictionaryFile;
 using brenvik::dictionary::RecordType;
-using brenvik::dictionary::RecordView;
-using brenvik::runtime::Decimal;
 namespace filing = brenvik::filing;
 using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-bool check(int rc, const char* what) {
-  if (rc != 0) std::fprintf(stderr, "bench_filing: %s failed (%d)\n", what, rc);
-  return rc == 0;
-}
-
-bool fill(int payers, int per_payer) {
-  brenvik::dictionary::ThreadDictionary& d = brenvik::dictionary::thread_dictionary();
-  DictionaryFile& tra = d.file(RecordType::Transmitter);
-  DictionaryFile& usr = d.file(RecordType::Users);
-  DictionaryFile& pyr = d.file(RecordType::Payer);
-  DictionaryFile& emp = d.file(RecordType::Employee);
-  DictionaryFile& tag = d.file(RecordType::TagFile_);
-  for (DictionaryFile* f : {&tra, &usr, &pyr, &emp, &tag})
-    if (!check(f->Open(), "open")) return false;
-
-  tra.PrimeRecord();
-  RecordView t = tra.Fields();
-  t.set_text("NAME01", "Bench Transmitter");
-  t.set_text("TECHNAME", "Bench Contact");
-  t.set_decimal("TECHPHONE", Decimal::from_int(6045550123));
-  t.set_text("TECHEMAIL", "bench@example.org");
-  t.set_integer("FEDMMNUMBER", 123456);
-  if (!check(tra.Insert(), "transmitter")) return false;
-  usr.PrimeRecord();
-  usr.Fields().set_text("USERNAME", "Bench");
-  usr.Fields().set_text("CONTACTGIVENNAME", "Bench");
-  usr.Fields().set_text("CONTACTSURNAME", "Operator");
-  usr.Fields().set_decimal("CONTACTPHONE", Decimal::from_int(6045550199));
-  if (!check(usr.Insert(), "operator")) return false;
-
-
-  for (int p = 0; p < payers; ++p) {
-    // One transaction a payer: its record, its tag and its recipients.
-    brenvik::runtime::FileControlBlock* batch[] = {&pyr.File(), &tag.File(), &emp.File()};
-    if (!check(brenvik::runtime::logout(0, batch), "logout")) return false;
-    pyr.PrimeRecord();
-    RecordView f = pyr.Fields();
-    char name[32];
-    std::snprintf(name, sizeof name, "Payer %04d & Sons", p);
-    f.set_text("SLIPNAME_01", name);
-    f.set_text("SLIPADDR_01", "1 Main St");
-    f.set_text("SLIPCITY", "Vancouver");
-    f.set_text("SLIPPCODE", "V6B 1A1");
-    f.set_text("USER_ID", std::to_string(p));
-    f.set_text("DATAORGAMCXL", "1");
-    f.set_decimal("BUSNUMPD7A", Decimal::from_int(1234567820000 + p % 10000));
-    f.set_integer("CONTACTDEFAULT", p % 2);
-    f.set_text("CONTACTNAME", "Pat O'Brien");
-    f.set_decimal("CONTACTPHONE", Decimal::from_int(2505550100));
-    const std::int64_t number = f.integer("AUTOINC");
-    if (!check(pyr.Insert(), "payer")) return false;
-    tag.Instance().clear_record();
-    RecordView g = tag.Fields();
-    g.set_integer("USR", 1);
-    g.set_integer("TBL", brenvik::records::job::kInternetFile);
-    g.set_integer("PTR", number);
-    g.set_integer("PAYERAUTOINC", number);
-    g.set_text("SUMNAME", name);
-    if (!check(tag.Insert(), "tag")) return false;
-    for (int e = 0; e < per_payer; ++e) {
-      emp.PrimeRecord();
-      RecordView r = emp.Fields();
-      char surname[32];
-      std::snprintf(surname, sizeof surname, "Surname%06d", p * per_payer + e);
-      r.set_integer("PAYERAUTOINC", number);
-      r.set_text("SURNAME_1", surname);
-      r.set_text("GIVEN_1", "Given");
-      r.set_text("INITIAL_1", "Q");
-      r.set_text("NAME_01", surname);
-      r.set_text("ADDR_01", "22 O'Connor St");
-      r.set_text("CITY", "Victoria");
-      r.set_text("PCODE", "V8V 2B2");
-      r.set_integer("SIN_1", 100000000 + p * per_payer + e);
-      r.set_text("USER_ID", std::to_string(e));
-      r.set_integer("PRINT_T4E", 1);
-      r.set_integer("T4E_07_REPAYMENTRATE", 30);
-      r.set_decimal("T4E_14_TOTALBENEFITSPAID", Decimal::from_cents(123450 + e));
-      r.set_decimal("T4E_15_REGULARBENEFITS", Decimal::from_cents(100000));
-      r.set_decimal("T4E_17_EMPLOYMENTBENEFITS", Decimal::from_cents(23450));
-      r.set_decimal("T4E_22_INCOMETAX", Decimal::from_cents(18518));
-      r.set_decimal("T4E_18_TAXEXEMPTBENEFITS", Decimal::from_cents(e % 3 == 0 ? 1000 : 0));
-      r.set_decimal("T4E_36_QUEPARENTAL", Decimal::from_cents(e % 5 == 0 ? 1234 : 0));
-      if (!check(emp.Insert(), "recipient")) return false;
-    }
-    if (!check(brenvik::runtime::commit(), "commit")) return false;
-  }
-  for (DictionaryFile* f : {&tra, &usr, &pyr, &emp, &tag}) f->Close();
-  return true;
 }
 
 // The recipients read in the builder's order, doing nothing with them: what
@@ -201,28 +104,15 @@ int main(int argc, char** argv) {
   fs::create_directories(root / "data");
   fs::create_directories(root / "work");
 
-  brenvik::dictionary::reset_globals();
-  brenvik::shell::RegisterProgramDrivers();
-  brenvik::platform::set_start_dir((root / "work").string());
-  brenvik::dictionary::ProgramGlobals& g = brenvik::dictionary::globals();
-  g.start_dir.set((root / "work").string() + "/");
-  g.data_path.set((root / "data").string() + "/");
-  g.file_parent.set((root / "data" / "T4EP150.BQT").string());
-  g.file_child.set((root / "data" / "T4EC150.BQT").string());
-  g.user.store(1);
-  brenvik::framework::ErrorReporter& reporter = brenvik::framework::error_reporter();
-  brenvik::shell::install_messages(reporter, brenvik::framework::Language::english);
-  reporter.SetMessageBox([](brenvik::runtime::MessageBoxRequest request) {
-    std::fprintf(stderr, "bench_filing: %s: %s\n", request.title.c_str(), request.text.c_str());
-    return request.default_button;
-  });
+  brenvik::testing::start_headless_program("bench_filing");
+  brenvik::testing::use_office_folders(root);
   brenvik::dictionary::InitDictionary();
 
   int rc = 0;
   const std::uint64_t slips = static_cast<std::uint64_t>(payers) * static_cast<std::uint64_t>(per_payer);
   std::printf("bench_filing: %llu recipients over %d payers\n", static_cast<unsigned long long>(slips), payers);
   auto start = Clock::now();
-  if (!fill(payers, per_payer)) {
+  if (!brenvik::testing::fill_office({payers, per_payer})) {
     rc = 1;
   } else {
     std::printf("%-34s %10.3f s\n", "filling the data directory", seconds_since(start));

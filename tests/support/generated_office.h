@@ -35,8 +35,13 @@ inline bool check(int rc, const char* what) {
   return rc == 0;
 }
 
-inline bool fill(const OfficeSize& size) {
+}  // namespace office_detail
+
+// Writes the office through the dictionary, whose data directory the caller
+// has set up (generate_office below, or a process of its own).
+inline bool fill_office(const OfficeSize& size) {
   using dictionary::DictionaryFile;
+  using office_detail::check;
   using dictionary::RecordType;
   using dictionary::RecordView;
   using runtime::Decimal;
@@ -75,7 +80,9 @@ inline bool fill(const OfficeSize& size) {
     pyr.PrimeRecord();
     RecordView f = pyr.Fields();
     char name[32];
-    std::snprintf(name, sizeof name, "Payer %04d & Sons", p);
+    // Markup characters in the name: a return cut short or written unescaped
+    // is then refused by an XML reader.
+    std::snprintf(name, sizeof name, "Payer %04d <&> Sons", p);
     f.set_text("SLIPNAME_01", name);
     f.set_text("SLIPADDR_01", "1 Main St");
     f.set_text("SLIPCITY", "Vancouver");
@@ -120,6 +127,8 @@ inline bool fill(const OfficeSize& size) {
       r.set_decimal("T4E_15_REGULARBENEFITS", Decimal::from_cents(100000));
       r.set_decimal("T4E_17_EMPLOYMENTBENEFITS", Decimal::from_cents(23450));
       r.set_decimal("T4E_22_INCOMETAX", Decimal::from_cents(18518));
+      r.set_decimal("T4E_18_TAXEXEMPTBENEFITS", Decimal::from_cents(e % 3 == 0 ? 1000 : 0));
+      r.set_decimal("T4E_36_QUEPARENTAL", Decimal::from_cents(e % 5 == 0 ? 1234 : 0));
       if (!check(emp.Insert(), "recipient")) return false;
     }
     if (!check(runtime::commit(), "commit")) return false;
@@ -127,8 +136,6 @@ inline bool fill(const OfficeSize& size) {
   for (DictionaryFile* f : {&tra, &usr, &pyr, &emp, &tag}) f->Close();
   return true;
 }
-
-}  // namespace office_detail
 
 // Writes the office into `folder` (ending without "/"), the program's files
 // found in `program_dir`. Leaves the process's globals as they were at load.
@@ -143,7 +150,7 @@ inline bool generate_office(const std::string& folder, const std::string& progra
   g.file_parent.set(folder + "/T4EP150.BQT");
   g.file_child.set(folder + "/T4EC150.BQT");
   dictionary::InitDictionary();
-  const bool ok = office_detail::fill(size);
+  const bool ok = fill_office(size);
   dictionary::KillDictionary();
   platform::set_start_dir("");
   platform::set_program_dir("");
