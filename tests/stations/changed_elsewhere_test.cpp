@@ -7,30 +7,13 @@
 
 #include "stations/office_state.h"
 #include "support/brvscript_station.h"
+#include "support/station_scripts.h"
 #include "support/temp_dir.h"
 
 namespace brenvik::testing {
 namespace {
 
-constexpr const char* kOffice =
-    "menu Browse/Operators\n"
-    "press Insert\n"
-    "set USR:USERNAME ANN\n"
-    "press OK\n"
-    "press Close\n"
-    "menu Browse/Payers\n"
-    "press Insert\n"
-    "set PYR:SLIPNAME_01 Acme Widgets\n"
-    "press OK\n"
-    "press Select\n"
-    "menu Browse/T4E Employees\n"
-    "press Insert\n"
-    "set EMP:SURNAME_1 Tremblay\n"
-    "set EMP:GIVEN_1 Marie\n"
-    "tab T4E\n"
-    "set EMP:T4E_15_REGULARBENEFITS 100.00\n"
-    "press OK\n"
-    "press Close\n";
+const std::string kOffice = std::string(kOperatorAndPayer) + kNewRecipient + "press OK\npress Close\n";
 
 constexpr const char* kGoneText = "message \"Record Retrieval Error\" \"This record was changed or deleted by another station.";
 

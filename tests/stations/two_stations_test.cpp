@@ -10,30 +10,11 @@
 #include "platform/file_port.h"
 #include "stations/office_state.h"
 #include "support/brvscript_station.h"
+#include "support/station_scripts.h"
 #include "support/temp_dir.h"
 
 namespace brenvik::testing {
 namespace {
-
-constexpr const char* kOperatorAndPayer =
-    "menu Browse/Operators\n"
-    "press Insert\n"
-    "set USR:USERNAME ANN\n"
-    "press OK\n"
-    "press Close\n"
-    "menu Browse/Payers\n"
-    "press Insert\n"
-    "set PYR:SLIPNAME_01 Acme Widgets\n"
-    "press OK\n"
-    "press Select\n";
-
-constexpr const char* kNewRecipient =
-    "menu Browse/T4E Employees\n"
-    "press Insert\n"
-    "set EMP:SURNAME_1 Tremblay\n"
-    "set EMP:GIVEN_1 Marie\n"
-    "tab T4E\n"
-    "set EMP:T4E_15_REGULARBENEFITS 100.00\n";
 
 class TwoStations : public ::testing::Test {
  protected:
