@@ -13,31 +13,19 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/file_port.h"
+#include "support/folder_contents.h"
 #include "support/temp_dir.h"
 
 namespace brenvik::platform {
 namespace {
 
+using brenvik::testing::names_in;
+using brenvik::testing::slurp;
 using brenvik::testing::TempDir;
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-std::vector<std::string> names_in(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 int mode_of(const std::string& path) {
   struct stat st{};

@@ -8,28 +8,17 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "support/folder_contents.h"
 #include "support/temp_dir.h"
 
 namespace brenvik::platform {
 namespace {
 
+using brenvik::testing::names_in;
+using brenvik::testing::slurp;
 using brenvik::testing::TempDir;
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-int entries_in(const std::string& dir) {
-  int n = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++n;
-  return n;
-}
 
 TEST(WholeFile, ReadMissingIsNotAnError) {
   TempDir tmp;
@@ -71,7 +60,7 @@ TEST(WholeFile, ReplaceCreatesAndReplacesLeavingNoTemporaryFile) {
   struct stat st{};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u) << "the permission bits survive";
-  EXPECT_EQ(entries_in(tmp.path()), 1);
+  EXPECT_EQ(names_in(tmp.path()).size(), 1u);
 }
 
 // A link planted under a settings file's name must not carry the settings
@@ -83,7 +72,7 @@ TEST(WholeFile, ReplaceRefusesASymbolicLinkAndLeavesItsTargetAlone) {
   EXPECT_EQ(replace_file_atomically(tmp.file("link.ini"), "new"), std::errc::too_many_symbolic_link_levels);
   EXPECT_TRUE(std::filesystem::is_symlink(tmp.file("link.ini")));
   EXPECT_EQ(slurp(tmp.file("real.ini")), "old");
-  EXPECT_EQ(entries_in(tmp.path()), 2) << "no temporary file stays";
+  EXPECT_EQ(names_in(tmp.path()).size(), 2u) << "no temporary file stays";
 }
 
 TEST(WholeFile, ANewFileIsTheOwnersAloneWhateverTheUmask) {
@@ -128,7 +117,7 @@ TEST(WholeFile, ReplaceFailingMidWriteLeavesTheOldFile) {
 
   EXPECT_EQ(error, std::errc::file_too_large);
   EXPECT_EQ(slurp(path), "[Global]\nQuil=1\n");
-  EXPECT_EQ(entries_in(tmp.path()), 1);
+  EXPECT_EQ(names_in(tmp.path()).size(), 1u);
 }
 
 }  // namespace
