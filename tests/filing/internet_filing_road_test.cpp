@@ -8,33 +8,24 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "dictionary/program_globals.h"
 #include "dictionary/thread_dictionary.h"
 #include "runtime/threads.h"
 #include "shell/dictionary_hooks.h"
+#include "support/office_script_parts.h"
 #include "support/program_script.h"
 
 namespace brenvik::filing {
 namespace {
 
-const char* kOffice =
-    "menu Browse/Operators\n"
-    "press Insert\nset USR:USERNAME LEE\nset USR:CONTACTGIVENNAME Lee\nset USR:CONTACTSURNAME Wong\n"
-    "set USR:CONTACTPHONE 6045550199\npress OK\npress Select\n"
-    "menu Internet/Transmitter\n"
-    "set TRA:NAME01 Brenvik Payroll Services\nset TRA:ADDR01 200 Granville St\nset TRA:CITY Vancouver\n"
-    "set TRA:POSTCODE V6C 1S4\nset TRA:TECHNAME Dana Smith\nset TRA:TECHPHONE 6045550123\n"
-    "set TRA:TECHEMAIL dana@brenvik.example\ntab Filing data\nset TRA:FEDMMNUMBER 123456\npress OK\n"
+const std::string kOffice = std::string(brenvik::testing::kOperatorAndTransmitter) +
     "menu Browse/Payers\n"
     "press Insert\nset PYR:USER_ID ACME\nset PYR:SLIPNAME_01 Acme Widgets & Sons\nset PYR:SLIPADDR_01 1 Main St\n"
     "set PYR:SLIPCITY Vancouver\nset PYR:SLIPPCODE V6B 1A1\ntab Misc\nset PYR:BUSNUMPD7A 1234567820001\n"
     "check Use default name? off\nset PYR:CONTACTNAME Pat Lee\nset PYR:CONTACTPHONE 6045550100\npress OK\n"
-    "press Close\n"
-    "menu Browse/T4E Employees\n"
-    "press Insert\nset EMP:SIN_1 123456782\nset EMP:SURNAME_1 Smith\nset EMP:GIVEN_1 Anna\nset EMP:ADDR_01 5 Oak St\n"
-    "set EMP:CITY Victoria\nset EMP:PCODE V8V 2B2\ntab T4E\nset EMP:T4E_15_REGULARBENEFITS 1000\n"
-    "set EMP:T4E_22_INCOMETAX 150\npress OK\npress Close\n";
+    "press Close\n" + brenvik::testing::kOneRecipient;
 
 class InternetFilingRoad : public testing::ProgramScript {
  protected:
