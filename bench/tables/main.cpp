@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -34,15 +33,6 @@ using brenvik::bench::Sharing;
 using brenvik::bench::Sizes;
 using brenvik::bench::Store;
 using Clock = std::chrono::steady_clock;
-
-std::string library_beside_program() {
-  char self[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return "libbqtdrv.so";
-  std::string path(self, static_cast<std::size_t>(n));
-  path.erase(path.find_last_of('/') + 1);
-  return path + "../lib/libbqtdrv.so";
-}
 
 // Operations per second of one run; -1 when it failed.
 double rate(const std::function<long long()>& work) {
@@ -136,7 +126,7 @@ int main(int argc, char** argv) {
   Sizes sizes;
   bool keep = false;
   std::string only;
-  std::string driver = library_beside_program();
+  std::string driver = brenvik::runtime::installed_driver_library("libbqtdrv.so");
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--quick") {

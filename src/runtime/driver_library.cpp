@@ -1,6 +1,8 @@
 #include "runtime/driver_library.h"
 
 #include <dlfcn.h>
+#include <limits.h>
+#include <unistd.h>
 
 namespace brenvik::runtime {
 
@@ -20,6 +22,15 @@ DriverLoad load_driver_entry(const std::string& library_path, const std::string&
   }
   load.entry = reinterpret_cast<DriverEntry>(entry);
   return load;
+}
+
+std::string installed_driver_library(const std::string& file_name) {
+  char self[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return file_name;
+  std::string path(self, static_cast<std::size_t>(n));
+  path.erase(path.find_last_of('/') + 1);
+  return path + "../lib/" + file_name;
 }
 
 }  // namespace brenvik::runtime

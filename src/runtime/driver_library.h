@@ -16,4 +16,9 @@ struct DriverLoad {
 
 DriverLoad load_driver_entry(const std::string& library_path, const std::string& entry_name);
 
+// A driver library as installed with the program: `file_name` in the lib
+// folder beside the executable's bin folder; the bare name (for the
+// loader's own search) when the executable's path cannot be read.
+std::string installed_driver_library(const std::string& file_name);
+
 }  // namespace brenvik::runtime

@@ -5,7 +5,6 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -45,15 +44,6 @@ Without --qt no window is shown: a dialog with no answer given is cancelled,
 and the builder answers Cancel.
 )";
 
-std::string default_driver_path() {
-  char self[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return "libbqtdrv.so";
-  std::string path(self, static_cast<std::size_t>(n));
-  path.erase(path.find_last_of('/') + 1);
-  return path + "../lib/libbqtdrv.so";
-}
-
 int play(brenvik::drivers::DriverInterface& interface, brenvik::runtime::DriverEntry entry,
          brenvik::devtool::ScriptDialogs* scripted) {
   brenvik::devtool::Player player(interface, entry, scripted);
@@ -72,7 +62,7 @@ int play(brenvik::drivers::DriverInterface& interface, brenvik::runtime::DriverE
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string driver = default_driver_path();
+  std::string driver = brenvik::runtime::installed_driver_library("libbqtdrv.so");
   bool qt = false;
   std::string entry_name = "BRISQUET";
   std::string routine_name = "BQT_DrvGetInterface";

@@ -3,7 +3,6 @@
 
 #include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -51,19 +50,10 @@ and is printed with two. Blank lines and lines starting with # are skipped.
 A line that cannot be parsed answers "err 78" and reaches no driver.
 )";
 
-std::string default_driver_path() {
-  char self[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return "libbqtdrv.so";
-  std::string path(self, static_cast<std::size_t>(n));
-  path.erase(path.find_last_of('/') + 1);
-  return path + "../lib/libbqtdrv.so";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string driver = default_driver_path();
+  std::string driver = brenvik::runtime::installed_driver_library("libbqtdrv.so");
   std::string owner;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
