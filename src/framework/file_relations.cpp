@@ -223,19 +223,7 @@ int FileRelations::InTransaction(Change change, int (FileRelations::*step)()) {
   }
   const int rc = (this->*step)();
   if (!own) return rc;
-  if (rc != 0) {
-    const runtime::ErrorState failed = errors().save();
-    runtime::rollback();
-    errors().restore(failed);
-    return rc;
-  }
-  const int committed = runtime::commit();
-  if (committed != 0) {
-    const runtime::ErrorState failed = errors().save();
-    runtime::rollback();
-    errors().restore(failed);
-  }
-  return committed;
+  return runtime::end_transaction(rc);
 }
 
 int FileRelations::ApplyToRelated(const Relation& relation, RelationMode mode, Change change,

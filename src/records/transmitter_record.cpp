@@ -63,19 +63,7 @@ int StoreTransmitter(dictionary::DictionaryFile& tra) {
     rc = found;
   }
   if (!own || !in_transaction) return rc;
-  const runtime::ErrorState outcome = errors().save();
-  if (rc != 0) {
-    runtime::rollback();
-    errors().restore(outcome);
-    return rc;
-  }
-  const int committed = runtime::commit();
-  if (committed != 0) {
-    const runtime::ErrorState failed = errors().save();
-    runtime::rollback();
-    errors().restore(failed);
-  }
-  return committed;
+  return runtime::end_transaction(rc);
 }
 
 }  // namespace brenvik::records

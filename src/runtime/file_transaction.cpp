@@ -136,4 +136,15 @@ std::vector<FileControlBlock*> transaction_files() { return thread_transaction()
 
 std::int32_t transaction_seconds() { return thread_transaction().seconds; }
 
+int end_transaction(int rc) {
+  if (rc == 0) rc = commit();
+  if (rc != 0) {
+    ErrorState& errors = current_thread_context().errors();
+    const ErrorState failed = errors.save();
+    rollback();
+    errors.restore(failed);
+  }
+  return rc;
+}
+
 }  // namespace brenvik::runtime

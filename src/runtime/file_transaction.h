@@ -42,6 +42,12 @@ int commit();
 // 91 without a transaction.
 int rollback();
 
+// Ends the transaction by how its work went: `rc` 0 commits, anything else
+// rolls back, and a commit that fails is rolled back too. The failure's
+// error stays posted whatever the rollback posts. Returns `rc` when it is
+// not 0, else the commit's result.
+int end_transaction(int rc);
+
 bool transaction_active();
 // The calling thread's files in the transaction, in LOGOUT order; empty when
 // none is active.
