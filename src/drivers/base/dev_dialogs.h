@@ -1,7 +1,7 @@
 #pragma once
 // The dialogs a driver shows a development tool: the file dialog (with the
-// owner and driver-string fields of the options dialog when asked for) and
-// the pick list. The tool that hosts the driver installs how they are shown;
+// owner and driver-string fields of the options dialog when asked for), the
+// pick list and the warning box. The tool that hosts the driver installs how they are shown;
 // with none installed every dialog answers as cancelled. No dialog changes
 // the working directory.
 
@@ -45,6 +45,9 @@ class DevDialogs {
   virtual FileDialogAnswer file_dialog(const FileDialogRequest& request) = 0;
   // Runs the list until a key ends it.
   virtual void pick(PickList& list) = 0;
+  // A warning box with an OK button; by default on the tool's window model,
+  // and shown nowhere when it has none.
+  virtual void warning(const std::string& title, const std::string& text);
   // The window model the drivers' own windows (the builder) open on, on the
   // calling thread; null when the tool shows no windows.
   virtual runtime::WindowSystem* window_system() { return nullptr; }
@@ -60,6 +63,9 @@ void install_dev_dialogs(DevDialogs* dialogs) noexcept;
 // DrvFileDialog: the texts come back with their trailing blanks removed and
 // cut to their room; a request without a file starts from the last one chosen.
 FileDialogAnswer drv_file_dialog(FileDialogRequest request);
+
+// A warning box on the installed dialogs; none installed: nothing is shown.
+void drv_warning(const std::string& title, const std::string& text);
 
 struct PickAnswer {
   int result = kDialogCancelled;
