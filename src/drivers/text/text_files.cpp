@@ -9,6 +9,7 @@
 #include "drivers/flatfile/flat_file_open.h"
 #include "drivers/flatfile/flat_file_options.h"
 #include "drivers/text/text_handlers.h"
+#include "drivers/text/text_import_file.h"
 #include "drivers/text/text_options.h"
 #include "drivers/text/text_profile.h"
 #include "runtime/error_codes.h"
@@ -54,12 +55,7 @@ int send(Operation& op) {
     op.block->destroy_on_next_call = 1;
     return 0;
   }
-  if (command == "IMPORTFILE") {
-    if (is_open(op)) return runtime::kFileNotOpen;
-    // Describing a text file for the development tools needs their file
-    // dialog and description objects, which this system does not have.
-    return runtime::kUnsupportedFileDriverFunction;
-  }
+  if (command == "IMPORTFILE") return import_text_file(op);
   op.text = send_text_option(*op.block, *op.state, op.first);
   return 0;
 }
