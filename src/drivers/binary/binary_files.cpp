@@ -6,6 +6,7 @@
 #include "drivers/base/capabilities.h"
 #include "drivers/base/file_state.h"
 #include "drivers/binary/binary_handlers.h"
+#include "drivers/binary/binary_import_file.h"
 #include "drivers/binary/binary_profile.h"
 #include "drivers/flatfile/flat_file_file_handlers.h"
 #include "drivers/flatfile/flat_file_open.h"
@@ -48,7 +49,7 @@ int send(Operation& op) {
     op.block->destroy_on_next_call = 1;
     return 0;
   }
-  if (command == "IMPORTFILE") return runtime::kFileNotOpen;
+  if (command == "IMPORTFILE") return refuse_import_file(op);
   op.text = flatfile::send_flat_file_option(*op.block, *op.state, op.first);
   return 0;
 }
