@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "framework/message_numbers.h"
 #include "framework/request_bytes.h"
 #include "framework/screen_text.h"
 #include "framework/window_controller.h"
+#include "runtime/error_codes.h"
 #include "runtime/file_statements.h"
 #include "runtime/key_codes.h"
 #include "runtime/thread_context.h"
@@ -336,8 +338,18 @@ bool ListBrowser::RereadHighlighted() {
   const Row& row = rows_[static_cast<std::size_t>(highlighted_ - 1)];
   runtime::current_thread_context().errors().clear_error();
   runtime::file_reget(file_.File(), row.position);
-  if (runtime::current_thread_context().errors().error_code() != 0) {
+  if (const int rc = runtime::current_thread_context().errors().error_code(); rc != 0) {
+    // Another station deleted (or could not let us read) the row since the
+    // page was read: say so, and read the page again so the row goes.
+    const runtime::ErrorState failed = runtime::current_thread_context().errors().save();
     file_.RestoreBuffer(row.image);
+    RaiseArguments arguments;
+    arguments.file = file_.Label();
+    file_.Reporter().Raise(rc == runtime::kRecordNotFound ? msg::kChangedOrDeleted : msg::kRecordRetrievalError,
+                           arguments);
+    runtime::current_thread_context().errors().restore(failed);
+    Reset();
+    Changed();
     return false;
   }
   return true;

@@ -8,6 +8,7 @@ inline constexpr int kAccessDenied = 2;          // write access refused, trying
 inline constexpr int kRecordInsertError = 4;     // %File, %ErrorText
 inline constexpr int kFileCloseError = 6;
 inline constexpr int kChangedByAnotherStation = 7;
+inline constexpr int kChangedOrDeleted = 9;  // %File, %ErrorText: a record gone since it was read
 inline constexpr int kConfirmDelete = 11;
 inline constexpr int kRecordDeleteError = 13;  // %File, %ErrorText
 inline constexpr int kDuplicateKey = 15;       // %Message: the key's label

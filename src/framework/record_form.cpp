@@ -71,6 +71,7 @@ HandlerResult RecordForm::SetUp() {
     return HandlerResult::kStop;
   }
   saved_ = file_.SaveBuffer();
+  if (request() == kChangeRecord) Watch();
   OpenWindow(FormWindow());
   window().set_title(Title(request()));
   for (const Bound& b : fields_) window().alert_control(b.control, kHistoryKey);
@@ -229,7 +230,7 @@ HandlerResult RecordForm::Complete() {
     }
   }
   if (!Completed()) return HandlerResult::kDone;
-  if (Store() != 0) return HandlerResult::kDone;
+  if (StoreUnlessChanged() != 0) return HandlerResult::kDone;
   std::map<int, FieldValue>& last = history().saved[procedure_name()];
   last.clear();
   for (const Bound& b : fields_) last[b.control] = b.field->Get();
@@ -241,18 +242,56 @@ void RecordForm::KeepStored(std::span<std::uint8_t> bytes) { kept_.push_back(byt
 
 int RecordForm::Store() {
   if (request() == kInsertRecord) return file_.Insert();
-  if (kept_.empty()) return relations_.UpdateWithRelated();
-  return StoreChangeKeeping();
+  return relations_.UpdateWithRelated();
 }
 
-int RecordForm::StoreChangeKeeping() {
-  // The stored record, held so that no other station changes the kept
-  // fields between this read and the write.
+void RecordForm::Watch() {
+  // The record as stored when the form opened, whatever the caller has put
+  // in the buffer since reading it: what another station's change is told by.
+  runtime::FileControlBlock& fcb = file_.File();
+  runtime::ErrorState& errors = runtime::current_thread_context().errors();
+  const runtime::ErrorState before = errors.save();
+  watched_.clear();
+  watched_position_ = runtime::file_position(fcb);
+  errors.clear_error();
+  if (!watched_position_.empty()) runtime::file_reget(fcb, watched_position_);
+  if (errors.error_code() == 0 && !watched_position_.empty()) {
+    const std::span<const std::uint8_t> record = file_.Record();
+    watched_.assign(record.begin(), record.end());
+  } else {
+    watched_position_.clear();
+  }
+  file_.RestoreBuffer(saved_);
+  errors.restore(before);
+}
+
+bool RecordForm::ChangedSinceWatched(std::span<const std::uint8_t> stored) const {
+  // The kept fields are the program's: another station may change them
+  // (a recipient added under a payer) without the form's change being stale.
+  if (watched_.size() != stored.size()) return true;
+  std::vector<bool> kept(stored.size(), false);
+  const std::span<const std::uint8_t> record = file_.Record();
+  for (const std::span<std::uint8_t> bytes : kept_) {
+    const auto offset = static_cast<std::size_t>(bytes.data() - record.data());
+    for (std::size_t i = 0; i < bytes.size() && offset + i < kept.size(); ++i) kept[offset + i] = true;
+  }
+  for (std::size_t i = 0; i < stored.size(); ++i)
+    if (!kept[i] && stored[i] != watched_[i]) return true;
+  return false;
+}
+
+int RecordForm::StoreUnlessChanged() {
+  if (request() != kChangeRecord || (watched_.empty() && kept_.empty())) return Store();
+  // The stored record is read again under a hold, so that no other station
+  // writes it between the look and the form's write: a change made
+  // elsewhere since the form opened refuses the write (the form stays open
+  // and a second OK writes over it knowingly); the kept fields are taken
+  // as stored now.
   constexpr std::int32_t kHoldSeconds = 10;
   runtime::FileControlBlock& fcb = file_.File();
   runtime::ErrorState& errors = runtime::current_thread_context().errors();
   const std::vector<std::uint8_t> entered = file_.SaveBuffer();
-  const std::string position = runtime::file_position(fcb);
+  const std::string position = watched_position_.empty() ? runtime::file_position(fcb) : watched_position_;
   errors.clear_error();
   runtime::file_hold(fcb, kHoldSeconds);
   runtime::file_reget(fcb, position);
@@ -266,16 +305,30 @@ int RecordForm::StoreChangeKeeping() {
     return rc;
   }
   const std::span<const std::uint8_t> record = file_.Record();
+  if (!watched_.empty() && ChangedSinceWatched(record)) {
+    watched_.assign(record.begin(), record.end());
+    runtime::file_release(fcb);
+    file_.RestoreBuffer(entered);
+    errors.set_error(runtime::kRecordChangedByAnotherStation);
+    const runtime::ErrorState refused = errors.save();
+    file_.Reporter().Raise(msg::kChangedByAnotherStation);
+    errors.restore(refused);
+    return runtime::kRecordChangedByAnotherStation;
+  }
   std::vector<std::uint8_t> merged = entered;
   for (const std::span<std::uint8_t> bytes : kept_) {
     const auto offset = static_cast<std::size_t>(bytes.data() - record.data());
     std::copy(bytes.begin(), bytes.end(), merged.begin() + static_cast<std::ptrdiff_t>(offset));
   }
   file_.RestoreBuffer(merged);
-  const int rc = relations_.UpdateWithRelated();
+  const int rc = Store();
   const runtime::ErrorState outcome = errors.save();
   runtime::file_release(fcb);
   errors.restore(outcome);
+  if (rc == 0) {
+    const std::span<const std::uint8_t> written = file_.Record();
+    watched_.assign(written.begin(), written.end());
+  }
   return rc;
 }
 

@@ -13,10 +13,15 @@
 //     completion hook, then the record is added (insert) or rewritten with
 //     its relations (change); a failure keeps the window open (the file
 //     object has said why). A view closes without writing.
+//   A change watches the record: OK reads it again under a hold, and when
+//     another station changed it since the form opened, "Record Was Not
+//     Updated" (message 7) is said, nothing is written and the form stays
+//     open (a second OK writes over the other change knowingly).
 //   Fields the program keeps (KeepStored: a count another procedure
 //     maintains) are shown but never written from the screen: a change takes
 //     them from the record as stored at the moment of the write, read again
-//     under a hold, so a form open for a while puts back nothing stale.
+//     under that hold, so a form open for a while puts back nothing stale;
+//     a change made elsewhere to these fields alone refuses nothing.
 //   Cancel (the button, Escape or the close box): the buffer as it was, the
 //     response "cancelled".
 //   The history key (Ctrl+', 734) on a bound control puts back the value that
@@ -75,7 +80,8 @@ class RecordForm : public WindowController {
   virtual void Opened() {}
   // Writes the record: insert, or the change with its relations. A form
   // whose write needs more in the same transaction overrides it; answers 0
-  // or the error code after a message said why.
+  // or the error code after a message said why. A change's Store runs with
+  // the record held (see above).
   virtual int Store();
   // Marks the control red and puts the focus on it, its tab selected first.
   void MarkFailed(int control);
@@ -103,13 +109,20 @@ class RecordForm : public WindowController {
   void Unmark(int control);
   // Each text entry's maximum length: its field's, when the picture is wider.
   void HoldEntriesToTheirFields();
-  int StoreChangeKeeping();
+  // A change: the stored record at the open, and its position.
+  void Watch();
+  bool ChangedSinceWatched(std::span<const std::uint8_t> stored) const;
+  // Store(), for a change only when no other station changed the record
+  // since the form opened, with the kept fields as stored.
+  int StoreUnlessChanged();
 
   FileAccess& file_;
   FileRelations& relations_;
   std::vector<Bound> fields_;
   std::vector<std::uint8_t> saved_;
   std::vector<std::span<std::uint8_t>> kept_;
+  std::vector<std::uint8_t> watched_;
+  std::string watched_position_;
   int ok_ = 0;
   int cancel_ = 0;
 };

@@ -1,51 +1,24 @@
 #pragma once
 // What a handler of the binary driver is given and gives back, and the
-// driver's handler table. The entry (binary_entry.h) pops the strings,
-// attaches the control block, checks the state rule, then calls the handler
-// of the code; handlers answer the operation's code and, where the operation
-// has them, set a numeric result or a result string.
+// driver's handler tables (the flat-file operation over the core's own
+// driver state: a record has nothing the core does not keep).
 
 #include <cstdint>
 #include <span>
-#include <string>
 
-#include "drivers/base/driver_control_block.h"
-#include "drivers/base/driver_opcode.h"
 #include "drivers/flatfile/flat_file_driver_state.h"
-#include "runtime/file_control_block.h"
+#include "drivers/flatfile/flat_file_operation.h"
 
 namespace brenvik::binary {
 
-struct Operation {
-  Operation(int code, runtime::FileControlBlock& target) : opcode(code), file(target) {}
-
-  int opcode = 0;
-  runtime::FileControlBlock& file;
-  drivers::DrvFCB* block = nullptr;             // null only for CLOSE and DESTROY of a detached file
-  flatfile::FlatFileDriverState* state = nullptr;  // the block's driver part
-  const runtime::ArgumentSlot* args = nullptr;
-  std::string first;   // first popped string
-  std::string second;  // second popped string
-  std::int32_t value = 0;  // numeric result
-  std::string text;        // result string
-
-  // The argument slot as a 32-bit number (numbers sit in a slot's low bits).
-  std::int32_t number(std::size_t slot) const { return static_cast<std::int32_t>(args[slot]); }
-  std::uint32_t unsigned_number(std::size_t slot) const { return static_cast<std::uint32_t>(args[slot]); }
-};
-
-using Handler = int (*)(Operation&);
-
-struct HandlerEntry {
-  drivers::DriverOpcode opcode;
-  Handler handler;
-};
+using Operation = flatfile::FlatFileOperation<flatfile::FlatFileDriverState>;
+using Handler = flatfile::OperationHandler<Operation>;
+using HandlerEntry = flatfile::OperationEntry<Operation>;
 
 // The operations the driver offers (its published list): one handler per code.
 std::span<const HandlerEntry> driver_handlers();
-// Operations the entry's frame answers itself (not published).
-std::span<const HandlerEntry> frame_handlers();
-// The handler of a code from either table; null when there is none (80).
+// The handler of a code, from that list or from those the entry's frame
+// answers itself (not published); null when there is none (80).
 Handler find_handler(int opcode);
 
 // The record operations: reads, writes and positions (binary_records.cpp).

@@ -8,8 +8,8 @@
 #include "drivers/base/file_state.h"
 #include "drivers/binary/binary_handlers.h"
 #include "drivers/binary/binary_operation.h"
-#include "drivers/binary/binary_position.h"
 #include "drivers/flatfile/flat_file_open.h"
+#include "drivers/flatfile/flat_file_record_handlers.h"
 #include "drivers/flatfile/flat_file_write.h"
 #include "runtime/error_codes.h"
 
@@ -32,13 +32,6 @@ int checked_write(Operation& op, std::uint32_t pointer, std::uint32_t length) {
   if (length > record_length(op)) return runtime::kAccessDenied;
   if (length == 0) return flatfile::write_record(*op.block, *op.state, pointer, 0, true);
   return flatfile::write_record(*op.block, *op.state, pointer, length);
-}
-
-int decode(const Operation& op, std::uint32_t& pointer) {
-  const std::optional<std::uint32_t> decoded = pointer_of_position(op.first);
-  if (!decoded) return runtime::kRecordNotFound;
-  pointer = *decoded;
-  return 0;
 }
 
 }  // namespace
@@ -108,35 +101,8 @@ int get(Operation& op) { return read_at(op, op.unsigned_number(0), record_length
 int get_length(Operation& op) { return read_at(op, op.unsigned_number(0), op.unsigned_number(1)); }
 int reget(Operation& op) {
   std::uint32_t pointer = 0;
-  if (int rc = decode(op, pointer)) return rc;
+  if (int rc = flatfile::record_handlers::decode_position(op.first, pointer)) return rc;
   return read_at(op, pointer, record_length(op));
-}
-
-int set(Operation& op) {
-  op.state->next_pointer = 1;
-  return 0;
-}
-int set_pointer(Operation& op) {
-  const std::uint32_t pointer = op.unsigned_number(0);
-  op.state->next_pointer = pointer == 0 ? 1 : pointer;
-  return 0;
-}
-int reset(Operation& op) {
-  std::uint32_t pointer = 0;
-  if (int rc = decode(op, pointer)) return rc;
-  op.state->next_pointer = pointer == 0 ? 1 : pointer;
-  return 0;
-}
-
-int pointer(Operation& op) {
-  const flatfile::FlatFileDriverState& s = *op.state;
-  op.value = s.has(kCurrentRecord) ? static_cast<std::int32_t>(s.current_offset + 1) : 0;
-  return 0;
-}
-int position(Operation& op) {
-  const flatfile::FlatFileDriverState& s = *op.state;
-  op.text = position_of_pointer(s.has(kCurrentRecord) ? s.current_offset + 1 : 0);
-  return 0;
 }
 
 int records(Operation& op) {
@@ -150,15 +116,6 @@ int count_records(Operation& op) {
   std::int64_t count = 0;
   if (refresh(op) == 0 && length != 0) count = op.state->file_length / length;
   op.value = count > std::int64_t{op.number(0)} ? 1 : 0;
-  return 0;
-}
-int bytes(Operation& op) {
-  if (op.block->state & drivers::file_state::kCurrentRecord) {
-    op.value = static_cast<std::int32_t>(op.state->record_bytes);
-    return 0;
-  }
-  if (int rc = refresh(op)) return rc;
-  op.value = static_cast<std::int32_t>(op.state->file_length);
   return 0;
 }
 

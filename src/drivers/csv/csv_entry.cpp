@@ -7,14 +7,9 @@
 namespace brenvik::csv {
 namespace {
 
-struct CsvDriver {
+struct CsvDriver : flatfile::EntryDefaults {
   using Operation = csv::Operation;
   static const drivers::DriverProfile& profile() { return csv_profile(); }
-  static auto* state(drivers::DrvFCB& block) { return drivers::extension_as<CsvFileState>(block.extension); }
-  static int after_attach(drivers::DrvFCB&, runtime::FileControlBlock&) { return 0; }
-  static void post_detail(const Operation& op, runtime::ErrorState& errors) {
-    if (!op.detail_code.empty()) errors.set_file_error(op.detail_code, op.detail);
-  }
   static Handler find_handler(int opcode) { return csv::find_handler(opcode); }
 };
 

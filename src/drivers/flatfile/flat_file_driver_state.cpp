@@ -57,10 +57,6 @@ void FlatFileDriverState::bind_record(const drivers::DrvFCB& block) {
 
 FlatFileDriverState::~FlatFileDriverState() { flat_file.reset(); }
 
-FlatFileDriverState* driver_state(drivers::DrvFCB& block) {
-  return drivers::extension_as<FlatFileDriverState>(block.extension);
-}
-
 void record_oem_to_ansi(const drivers::DrvFCB& block, std::uint8_t* record) {
   convert(block, record, [](std::span<char> bytes) { platform::oem_to_ansi_in_place(bytes); });
 }

@@ -63,9 +63,6 @@ class FlatFileDriverState : public drivers::BlockExtension {
   std::vector<std::uint8_t> blank_record;
 };
 
-// The driver state of an attached block; null when it has none.
-FlatFileDriverState* driver_state(drivers::DrvFCB& block);
-
 // Text fields of the record (STRING, CSTRING, PSTRING, not lying over
 // others) converted in place between the OEM and the ANSI code page.
 void record_oem_to_ansi(const drivers::DrvFCB& block, std::uint8_t* record);

@@ -8,14 +8,12 @@
 // operations that answer one, and post a failure on the thread's error
 // state. Nothing thrown inside reaches the caller.
 //
-// A driver gives the entry its parts as a traits type:
-//   using Operation = ...;   // opcode, file, block, state, args, first,
-//                            // second, value, text
+// A driver gives the entry its parts as a traits type, which may take the
+// defaults of EntryDefaults:
+//   using Operation = FlatFileOperation<State>;   // State: the block's driver part
 //   static const drivers::DriverProfile& profile();
-//   static <state>* state(drivers::DrvFCB&);          // the block's driver part
 //   static int after_attach(drivers::DrvFCB&, runtime::FileControlBlock&);
 //                            // 0, or an error it has posted itself
-//   static void post_detail(const Operation&, runtime::ErrorState&);
 //   static int (*find_handler(int opcode))(Operation&);   // null: 80
 
 #include <array>
@@ -24,6 +22,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "drivers/base/driver_binding.h"
 #include "drivers/base/driver_control_block.h"
@@ -31,12 +30,17 @@
 #include "drivers/base/entry_frame.h"
 #include "drivers/base/file_state.h"
 #include "drivers/base/state_rules.h"
+#include "drivers/flatfile/flat_file_operation.h"
 #include "runtime/error_codes.h"
 #include "runtime/file_control_block.h"
 #include "runtime/thread_context.h"
 
 namespace brenvik::flatfile {
 
+struct EntryDefaults {
+  // The base binds the declaration; nothing more to check.
+  static int after_attach(drivers::DrvFCB&, runtime::FileControlBlock&) { return 0; }
+};
 
 namespace entry_detail {
 
@@ -115,7 +119,7 @@ std::int32_t enter(std::int32_t opcode, runtime::FileControlBlock& file, const r
     }
     op.block = block;
     if (block != nullptr) {
-      op.state = Driver::state(*block);
+      op.state = drivers::extension_as<std::remove_pointer_t<decltype(op.state)>>(block->extension);
       if (op.state == nullptr) rc = runtime::kInsufficientMemory;
       else if (!op.state->record_bound(*block)) {
         try {
@@ -179,7 +183,7 @@ std::int32_t enter(std::int32_t opcode, runtime::FileControlBlock& file, const r
 
   if (rc != 0 && rc != drivers::kCheckSkip && !posted) {
     context.errors().set_error(rc);
-    Driver::post_detail(op, context.errors());
+    if (!op.detail_code.empty()) context.errors().set_file_error(op.detail_code, op.detail);
     context.errors().set_error_file(&file, name.empty() ? error_file_name(file, block) : name);
   }
   if (opcode == drivers::to_int(Op::EOF_) || opcode == drivers::to_int(Op::BOF)) {

@@ -20,4 +20,14 @@ bool property_number(std::string_view text, int& number) {
   return error == std::errc{} && end == t.data() + t.size();
 }
 
+void note_open(drivers::DrvFCB& block, runtime::FileControlBlock& file, const drivers::DriverProfile& profile,
+               std::int32_t mode) {
+  namespace fs = drivers::file_state;
+  block.access_mode = static_cast<std::uint32_t>(mode);
+  block.state = denies_writers(block.access_mode) ? (block.state | fs::kExclusive) : (block.state & ~fs::kExclusive);
+  block.state = (mode & 0x03) != 0 ? (block.state | fs::kWriteAccess) : (block.state & ~fs::kWriteAccess);
+  if (profile.activation != nullptr)
+    profile.activation->activate(file, mode == 0 ? 0x40u : static_cast<std::uint32_t>(mode));
+}
+
 }  // namespace brenvik::flatfile::file_handlers

@@ -1,15 +1,22 @@
 #pragma once
-// The file operations that DOS and ASCII handle alike: close, the whole-file
-// operations, flushing, locking, NAME, SET_PROPERTY and the saved states.
+// The file operations that the flat-file drivers handle alike: close, the
+// whole-file operations, flushing, locking, NAME, SET_PROPERTY and the saved
+// states, and the parts of OPEN, SEND and GET_PROPERTY that are not a
+// driver's own.
 // Each is a handler of the driver's own Operation (its block, its driver
 // state, its popped strings and results), so a handler table lists them as
 // `file_handlers::close<Operation>`.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "drivers/base/capabilities.h"
+#include "drivers/base/driver_control_block.h"
 #include "drivers/base/file_state.h"
+#include "drivers/base/registration_record.h"
 #include "drivers/flatfile/flat_file_lock.h"
 #include "drivers/flatfile/flat_file_open.h"
 #include "drivers/flatfile/flat_file_saved_state.h"
@@ -28,6 +35,39 @@ std::string trimmed_upper(std::string_view text);
 
 // SET_PROPERTY's property: whether the popped text is a decimal number.
 bool property_number(std::string_view text, int& number);
+
+// After the file opened in `mode`: the block keeps the mode, counts as
+// exclusive when the mode keeps writers out and as writable when it asks to
+// write, and the profile's activation (where it has one) hears of the open.
+void note_open(drivers::DrvFCB& block, runtime::FileControlBlock& file, const drivers::DriverProfile& profile,
+               std::int32_t mode);
+
+// The SEND commands on the control block's life: "REGISTER" answers the
+// driver's registration record's address as text (the numeric answer cannot
+// hold it) and, on a closed file, lets the block go at the next call;
+// "CLEANUP" lets it go. None for any other `command`.
+template <class Operation>
+std::optional<int> send_life_command(Operation& op, std::string_view command,
+                                     const drivers::RegistrationImage& registration) {
+  if (command == "REGISTER") {
+    op.text = std::to_string(reinterpret_cast<std::uintptr_t>(&registration));
+    if ((op.block->state & drivers::file_state::kOpen) == 0) op.block->destroy_on_next_call = 1;
+    return 0;
+  }
+  if (command == "CLEANUP") {
+    op.block->destroy_on_next_call = 1;
+    return 0;
+  }
+  return std::nullopt;
+}
+
+// GET_PROPERTY: the capability questions; any other property answers "".
+template <class Operation>
+int capability_property(Operation& op, const drivers::CapabilityLists& capabilities) {
+  if (auto answer = drivers::capability_property(capabilities, op.first, op.number(0)))
+    op.text = std::move(*answer);
+  return 0;
+}
 
 template <class Operation>
 int close(Operation& op) {

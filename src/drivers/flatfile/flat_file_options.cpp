@@ -6,18 +6,19 @@
 #include "drivers/flatfile/flat_file_open.h"
 
 namespace brenvik::flatfile {
-namespace {
 
-std::string upper(std::string_view text) {
+std::string option_upper(std::string_view text) {
   std::string out(text);
   for (char& c : out)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return out;
 }
 
-bool starts_with_upper(std::string_view value, std::string_view prefix) {
-  return upper(value.substr(0, prefix.size())) == prefix;
+bool option_begins_with(std::string_view text, std::string_view prefix) {
+  return option_upper(text.substr(0, prefix.size())) == prefix;
 }
+
+namespace {
 
 void set_file_buffers(drivers::DrvFCB& block, FlatFileDriverState& state, std::string_view value) {
   const std::size_t first = value.find_first_not_of(" \t");
@@ -41,8 +42,8 @@ void set_file_buffers(drivers::DrvFCB& block, FlatFileDriverState& state, std::s
 
 void set_quick_scan(FlatFileDriverState& state, std::string_view value) {
   bool on = false;
-  if (starts_with_upper(value, "ON")) on = true;
-  else if (!starts_with_upper(value, "OFF")) return;
+  if (option_begins_with(value, "ON")) on = true;
+  else if (!option_begins_with(value, "OFF")) return;
   if (on == state.has(driver_flag::kQuickScan)) return;
   if (state.flat_file) {
     FlatFileBuffer& file = *state.flat_file;
@@ -71,7 +72,7 @@ std::string flat_file_option(drivers::DrvFCB& block, FlatFileDriverState& state,
 }
 
 std::string send_flat_file_option(drivers::DrvFCB& block, FlatFileDriverState& state, std::string_view text) {
-  const drivers::Switch option = drivers::parse_send_text(upper(text));
+  const drivers::Switch option = drivers::parse_send_text(option_upper(text));
   if (option.value) return flat_file_option(block, state, option.name, std::string_view(*option.value));
   return flat_file_option(block, state, option.name, std::nullopt);
 }

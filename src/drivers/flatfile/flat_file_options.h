@@ -22,6 +22,11 @@ inline constexpr std::uint32_t kLargestBuffer = 4294967263u;  // 2^32 - 33
 std::string flat_file_option(drivers::DrvFCB& block, FlatFileDriverState& state, std::string_view name,
                              std::optional<std::string_view> value);
 
+// Option names and ON/OFF values are known whatever their letter case: the
+// text upper-cased, and whether `text` begins with the upper-case `prefix`.
+std::string option_upper(std::string_view text);
+bool option_begins_with(std::string_view text, std::string_view prefix);
+
 // A SEND text that is no command: upper-cased, then one option.
 std::string send_flat_file_option(drivers::DrvFCB& block, FlatFileDriverState& state, std::string_view text);
 

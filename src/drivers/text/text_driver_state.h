@@ -32,7 +32,4 @@ class TextDriverState : public flatfile::FlatFileDriverState {
   bool ctrl_z_is_data = false;
 };
 
-// The text driver's state of an attached block; null when it has none.
-TextDriverState* text_state(drivers::DrvFCB& block);
-
 }  // namespace brenvik::text

@@ -1,7 +1,6 @@
 #include "drivers/text/text_entry.h"
 
 #include "drivers/flatfile/flat_file_entry.h"
-#include "drivers/text/text_driver_state.h"
 #include "drivers/text/text_operation.h"
 #include "drivers/text/text_profile.h"
 
@@ -11,12 +10,10 @@ namespace {
 struct TextDriver {
   using Operation = text::Operation;
   static const drivers::DriverProfile& profile() { return text_profile(); }
-  static auto* state(drivers::DrvFCB& block) { return text_state(block); }
   // The base binds every type; the line holds only text.
   static int after_attach(drivers::DrvFCB& block, runtime::FileControlBlock& file) {
     return check_text_fields(block, file);
   }
-  static void post_detail(const Operation&, runtime::ErrorState&) {}
   static Handler find_handler(int opcode) { return text::find_handler(opcode); }
 };
 

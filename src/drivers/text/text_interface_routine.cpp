@@ -4,9 +4,8 @@
 
 #include <array>
 
-#include "drivers/base/dev_dialogs.h"
 #include "drivers/base/driver_interface.h"
-#include "drivers/base/option_builder_window.h"
+#include "drivers/flatfile/flat_file_builder.h"
 
 namespace brenvik::text {
 namespace {
@@ -14,30 +13,25 @@ namespace {
 class TextDriverClass final : public drivers::DriverClass {
  public:
   int builder_window(std::string& driver_string, bool) override {
-    drivers::DevDialogs* dialogs = drivers::installed_dev_dialogs();
-    runtime::WindowSystem* system = dialogs != nullptr ? dialogs->window_system() : nullptr;
-    if (system == nullptr) return 0;
-    std::uint32_t buffers = 0;
-    std::array<char, 4> quick_scan{};
+    flatfile::CoreBuilderOptions core;
     std::uint8_t clip = 1;
     std::uint8_t ctrl_z = 1;
     std::array<char, 41> end_of_record{};
     std::int16_t tab = 8;
     drivers::OptionList list;
-    list.add_unsigned("FILEBUFFERS", buffers, 0);
-    list.add_cstring("QUICKSCAN", quick_scan, "");
+    core.add_to(list);
     list.add_bool("CLIP", "ON", "OFF", clip, true);
     list.add_bool("CTRLZISEOF", "ON", "OFF", ctrl_z, true);
     list.add_cstring("ENDOFRECORD", end_of_record, "");
     list.add_short("TAB", tab, 8);
-    return drivers::run_option_builder(*system, "ASCII Driver String Builder", list,
-                                       {{"&Buffers:", "FILEBUFFERS"},
-                                        {"&Quick Scan:", "QUICKSCAN", true},
-                                        {"Clip &Strings", "CLIP"},
-                                        {"Ctrl-&Z is End of File Marker", "CTRLZISEOF"},
-                                        {"&End of Record Marker:", "ENDOFRECORD"},
-                                        {"&TAB Conversion:", "TAB"}},
-                                       driver_string);
+    return flatfile::run_flat_file_builder("ASCII Driver String Builder", list,
+                                           flatfile::CoreBuilderOptions::rows_before({
+                                               {"Clip &Strings", "CLIP"},
+                                               {"Ctrl-&Z is End of File Marker", "CTRLZISEOF"},
+                                               {"&End of Record Marker:", "ENDOFRECORD"},
+                                               {"&TAB Conversion:", "TAB"},
+                                           }),
+                                           driver_string);
   }
   std::string file_mask() const override { return "*.txt;*.doc"; }
   std::string file_type_name() const override { return "Text Files"; }

@@ -9,14 +9,8 @@
 namespace brenvik::text {
 namespace {
 
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
-bool begins_with(std::string_view text, std::string_view prefix) { return upper(text.substr(0, prefix.size())) == prefix; }
+using flatfile::option_begins_with;
+using flatfile::option_upper;
 
 // A decimal number read where `text` starts: leading blanks allowed, digits
 // up to the first other character. None when there are no digits or the
@@ -61,23 +55,23 @@ void set_tab(TextDriverState& state, std::string_view value) {
 
 std::optional<std::string> text_option(TextDriverState& state, std::string_view name,
                                        std::optional<std::string_view> value) {
-  if (begins_with(name, "ENDOFRECORD")) {
+  if (option_begins_with(name, "ENDOFRECORD")) {
     std::string answer(state.end_of_record.begin(), state.end_of_record.end());
     if (value) set_end_of_record(state, *value);
     return answer;
   }
-  if (begins_with(name, "CTRLZISEOF")) {
+  if (option_begins_with(name, "CTRLZISEOF")) {
     std::string answer = state.ctrl_z_is_data ? "OFF" : "ON";
-    if (value) state.ctrl_z_is_data = begins_with(*value, "OFF");
+    if (value) state.ctrl_z_is_data = option_begins_with(*value, "OFF");
     return answer;
   }
-  if (begins_with(name, "CLIP")) {
+  if (option_begins_with(name, "CLIP")) {
     std::string answer = state.clip ? "ON" : "OFF";
-    if (value && begins_with(*value, "ON")) state.clip = true;
-    else if (value && begins_with(*value, "OFF")) state.clip = false;
+    if (value && option_begins_with(*value, "ON")) state.clip = true;
+    else if (value && option_begins_with(*value, "OFF")) state.clip = false;
     return answer;
   }
-  if (begins_with(name, "TAB")) {
+  if (option_begins_with(name, "TAB")) {
     std::string answer = std::to_string(state.tab_size);
     if (value) set_tab(state, *value);
     return answer;
@@ -86,13 +80,13 @@ std::optional<std::string> text_option(TextDriverState& state, std::string_view 
 }
 
 std::string send_text_option(drivers::DrvFCB& block, TextDriverState& state, std::string_view text) {
-  const drivers::Switch option = drivers::parse_send_text(upper(text));
+  const drivers::Switch option = drivers::parse_send_text(option_upper(text));
   std::optional<std::string_view> value;
   if (option.value) value = *option.value;
   if (std::optional<std::string> answer = text_option(state, option.name, value)) return *answer;
   // The core's options, by the same rule of the full name at the start.
   for (std::string_view core : {"FILEBUFFERS", "QUICKSCAN"})
-    if (begins_with(option.name, core)) return flatfile::flat_file_option(block, state, core, value);
+    if (option_begins_with(option.name, core)) return flatfile::flat_file_option(block, state, core, value);
   return {};
 }
 

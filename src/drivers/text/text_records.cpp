@@ -1,27 +1,16 @@
 // Record operations of the text driver: a record is one line at a 1-based
 // byte position, read into and written from the whole record buffer.
 
-#include "drivers/base/file_state.h"
-#include "drivers/flatfile/flat_file_open.h"
+#include "drivers/flatfile/flat_file_record_handlers.h"
 #include "drivers/text/text_handlers.h"
 #include "drivers/text/text_line_reader.h"
 #include "drivers/text/text_line_writer.h"
-#include "drivers/text/text_position.h"
 #include "runtime/error_codes.h"
 
 namespace brenvik::text::records {
 namespace {
 
-using flatfile::driver_flag::kCurrentRecord;
-
 std::uint32_t record_length(const Operation& op) { return op.block->record_length; }
-
-int decode(const Operation& op, std::uint32_t& pointer) {
-  const std::optional<std::uint32_t> decoded = pointer_of_position(op.first);
-  if (!decoded) return runtime::kRecordNotFound;
-  pointer = *decoded;
-  return 0;
-}
 
 // A given length above the record would write bytes that are not the
 // record's: refused rather than cut.
@@ -47,35 +36,8 @@ int next(Operation& op) {
 int get(Operation& op) { return read_line(*op.block, *op.state, op.unsigned_number(0)); }
 int reget(Operation& op) {
   std::uint32_t pointer = 0;
-  if (int rc = decode(op, pointer)) return rc;
+  if (int rc = flatfile::record_handlers::decode_position(op.first, pointer)) return rc;
   return read_line(*op.block, *op.state, pointer);
-}
-
-int set(Operation& op) {
-  op.state->next_pointer = 1;
-  return 0;
-}
-int set_pointer(Operation& op) {
-  const std::uint32_t pointer = op.unsigned_number(0);
-  op.state->next_pointer = pointer == 0 ? 1 : pointer;
-  return 0;
-}
-int reset(Operation& op) {
-  std::uint32_t pointer = 0;
-  if (int rc = decode(op, pointer)) return rc;
-  op.state->next_pointer = pointer == 0 ? 1 : pointer;
-  return 0;
-}
-
-int pointer(Operation& op) {
-  const TextDriverState& s = *op.state;
-  op.value = s.has(kCurrentRecord) ? static_cast<std::int32_t>(s.current_offset + 1) : 0;
-  return 0;
-}
-int position(Operation& op) {
-  const TextDriverState& s = *op.state;
-  op.text = position_of_pointer(s.has(kCurrentRecord) ? s.current_offset + 1 : 0);
-  return 0;
 }
 
 int eof(Operation& op) {
@@ -91,17 +53,6 @@ int eof(Operation& op) {
 // Lines have no fixed length, so counting them would mean reading them all.
 int count_records(Operation& op) {
   op.value = 0;
-  return 0;
-}
-
-int bytes(Operation& op) {
-  if (op.block->state & drivers::file_state::kCurrentRecord) {
-    op.value = static_cast<std::int32_t>(op.state->record_bytes);
-    return 0;
-  }
-  if (!op.state->flat_file) return runtime::kFileNotOpen;
-  if (int rc = flatfile::refresh_file_length(*op.state)) return rc;
-  op.value = static_cast<std::int32_t>(op.state->file_length);
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "binary_file_fixture.h"
+#include "drivers/flatfile/published_operations.h"
 
 namespace brenvik::binary::testing {
 namespace {
@@ -157,6 +158,22 @@ TEST_F(BinaryDriverTest, PropertiesPublishTheOperations) {
   // The file takes no part in LOGOUT.
   file_set_property(f.fcb(), "29441", "1");
   EXPECT_EQ(error_code(), kUnsupportedFileDriverFunction);
+}
+
+// The published list, code by code: the shared operations and the driver's
+// own together are exactly these, nothing missing and nothing more.
+TEST_F(BinaryDriverTest, PublishesExactlyTheOperationsItHandles) {
+  BinaryFile f(file("list"), Layout{10, 0});
+  using Op = drivers::DriverOpcode;
+  const std::set<Op> published = {
+      Op::OPEN, Op::SHARE, Op::CLOSE, Op::CREATE, Op::EMPTY, Op::REMOVE, Op::COPY, Op::RENAME, Op::FLUSH,
+      Op::SETfile, Op::SETfileptr, Op::RESETfile, Op::NEXT, Op::PREVIOUS, Op::GETfileptr, Op::GETfileptrlen,
+      Op::REGETfile, Op::POINTERfile, Op::POSITIONfile, Op::EOF_, Op::RECORDSfile, Op::BYTES, Op::ADD,
+      Op::APPEND, Op::ADDfilelen, Op::APPENDlen, Op::PUT, Op::PUTfileptr, Op::PUTfileptrlen, Op::LOCKfile,
+      Op::LOCKfilesec, Op::UNLOCK, Op::NAME, Op::SEND, Op::SET_PROPERTY, Op::GET_PROPERTY, Op::GETSTATE,
+      Op::RESTORESTATE, Op::FREESTATE,
+  };
+  flatfile::testing::expect_published_exactly(f.fcb(), published);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// Entries of a page read from the file borrow one shared buffer and its nodes
-// live in one block: copies and moves must own their bytes, and a page that
-// takes nodes from another (splits) must keep that memory alive after the
-// other page is gone. AddressSanitizer turns a broken lifetime into a failure.
+// Entries of a page read from the file borrow one shared buffer, and entries
+// inserted later live in the page's arena: copies and moves must own their
+// bytes, and a page that takes entries from another (splits) must keep that
+// memory alive after the other page is gone. AddressSanitizer turns a broken lifetime into a failure.
 
 #include <gtest/gtest.h>
 
@@ -83,8 +83,8 @@ TEST(DecodedPageLifetime, BorrowRefusesWhatFromBytesRefuses) {
   EXPECT_EQ(e, PageEntry::from_parts(small));
 }
 
-// A page tree read from the file, the way the cache builds it, changed in one
-// of the ways that move or free nodes; then the original page is destroyed and
+// A page read from the file, the way the cache builds it, changed in one of
+// the ways that move or free entries; then the original page is destroyed and
 // the survivors must still hold every entry.
 TEST(DecodedPageLifetime, NodesSurviveTheirFirstPage) {
   struct Case {
@@ -93,15 +93,15 @@ TEST(DecodedPageLifetime, NodesSurviveTheirFirstPage) {
     bool other_survives;  // else the first page survives and `other` goes
   };
   const std::vector<Case> cases = {
-      {"split at root", [](PageTree& page, PageTree& other) { page.split_at_root(other); }, true},
+      {"split at root", [](PageTree& page, PageTree& other) { page.split_in_half(other); }, true},
       {"take all", [](PageTree& page, PageTree& other) { page.take_all(other); }, true},
       {"insert, then split",
        [](PageTree& page, PageTree& other) {
          page.insert(entry_n(1000, 9));
-         page.split_at_root(other);
+         page.split_in_half(other);
        },
        true},
-      {"split, first keeps its half", [](PageTree& page, PageTree& other) { page.split_at_root(other); }, false},
+      {"split, first keeps its half", [](PageTree& page, PageTree& other) { page.split_in_half(other); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -123,7 +123,7 @@ TEST(DecodedPageLifetime, NodesSurviveTheirFirstPage) {
     }
     EXPECT_EQ(entries_of(*survivor), expected);
     EXPECT_EQ(survivor->validate(), "");
-    // The survivor still changes normally: removing a node it got from the
+    // The survivor still changes normally: removing an entry it got from the
     // other page answers an entry that outlives both.
     ASSERT_FALSE(survivor->empty());
     const PageEntry first = survivor->first()->entry();
@@ -135,9 +135,9 @@ TEST(DecodedPageLifetime, NodesSurviveTheirFirstPage) {
 }
 
 TEST(DecodedPageLifetime, MixedPageFreesEveryNode) {
-  // Nodes read from the file and nodes inserted later, some of each removed:
-  // freeing the page must free the inserted ones (the leak check sees it) and
-  // leave the answers of removals intact.
+  // Entries read from the file and entries inserted later, some of each
+  // removed: freeing the page must free the arena (the leak check sees it)
+  // and leave the answers of removals intact.
   const TablePage decoded = decoded_leaf(30);
   std::vector<PageEntry> removed;
   {
@@ -146,7 +146,7 @@ TEST(DecodedPageLifetime, MixedPageFreesEveryNode) {
     removed.push_back(page.remove(record_key(5, 101)));  // inserted
     removed.push_back(page.remove(record_key(5, 7)));    // read from the file
     PageEntry replacement = entry_n(8, 50);
-    ASSERT_TRUE(page.replace_bytes(replacement));        // a read node gets owned bytes
+    ASSERT_TRUE(page.replace_bytes(replacement));        // a read entry gets arena bytes
     EXPECT_EQ(page.find(record_key(5, 8))->entry(), replacement);
     EXPECT_EQ(page.count(), 38u);
     EXPECT_EQ(page.validate(), "");

@@ -198,6 +198,35 @@ TEST(EntryCursor, SequentialInsertsGoStraightIntoThePage) {
   EXPECT_EQ(report.entries.size(), 601u);
 }
 
+TEST(EntryCursor, StaysOnItsEntryWhileItsPageShiftsAndGrows) {
+  // Small entries, so one leaf takes them all: entries inserted and removed
+  // around the cursor's entry move its slot and, as the page grows, the whole
+  // slot array. The cursor must stay in the page on the same entry. (241
+  // entries of 15 bytes each stay below the size at which a page splits.)
+  MemoryPageStore store;
+  BTree tree(store);
+  tree.insert_entry(rec(2, 1000, 1));
+  EntryCursor cursor(tree);
+  cursor.set(record_key(2, 1000));
+  ASSERT_EQ(number_of(cursor.current()), 1000u);
+  for (std::uint32_t n = 1; n <= 120; ++n) {
+    tree.insert_entry(rec(2, n, 1));          // before the cursor's entry
+    tree.insert_entry(rec(2, 2000 + n, 1));   // after it
+    ASSERT_TRUE(cursor.in_page()) << n;
+    ASSERT_TRUE(cursor.stands_on(record_key(2, 1000))) << n;
+  }
+  for (std::uint32_t n = 1; n <= 120; n += 2) {
+    ASSERT_TRUE(tree.delete_entry(record_key(2, n)));
+    ASSERT_EQ(number_of(cursor.current()), 1000u) << n;
+  }
+  EXPECT_EQ(number_of(cursor.next()), 2001u);
+  EXPECT_EQ(number_of(cursor.previous()), 1000u);
+  EXPECT_EQ(number_of(cursor.previous()), 120u);
+  auto report = check_tree(store);
+  EXPECT_EQ(report.problems, "");
+  EXPECT_EQ(report.entries.size(), 1u + 1 + 60 + 120);
+}
+
 TEST(EntryCursor, InsertOutsideThePageRangeGoesByTheRoot) {
   MemoryPageStore store;
   BTree tree(store);

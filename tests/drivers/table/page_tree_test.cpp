@@ -1,9 +1,11 @@
-// The in-page entry tree: ordering, balance bookkeeping, removal in every
-// shape, the split rule and the exact size estimate.
+// The in-page entry array: ordering, removal in every order, the split rule,
+// the byte arena's bookkeeping and the exact size estimate.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
 #include <set>
 
 #include "drivers/table/store/entry_keys.h"
@@ -81,9 +83,51 @@ TEST(PageTree, SearchesAnswerTheirNeighbours) {
   }
 }
 
+TEST(PageTree, KeysAroundTheEighthByteSortAsTheirBytes) {
+  // Searches compare the first eight bytes as a number before the rest:
+  // short keys, zero bytes that look like padding, and keys that differ only
+  // at or past the eighth byte must still sort as unsigned bytes.
+  const std::vector<std::string> texts = {
+      std::string(),          std::string(1, '\0'),   std::string(2, '\0'),    "A",
+      std::string("A\0", 2), std::string("A\0\0\0\0\0\0\0", 8), std::string("A\0\0\0\0\0\0\0\0", 9),
+      "AB",                  "ABCDEFG",             "ABCDEFGH",             std::string("ABCDEFGH\0", 9),
+      "ABCDEFGHI",           "ABCDEFGI",            "ABCDEFGHIJKLMNOP",     "ABCDEFGHIJKLMNOQ",
+      "\x80",                "\xff\xff\xff\xff\xff\xff\xff\xff", "\xff\xff\xff\xff\xff\xff\xff\xff\x01"};
+  std::vector<Bytes> keys;
+  for (const std::string& t : texts) keys.emplace_back(t.begin(), t.end());
+  std::vector<Bytes> sorted = keys;
+  std::sort(sorted.begin(), sorted.end(), [](const Bytes& a, const Bytes& b) { return compare_keys(a, b) < 0; });
+  std::mt19937 rng(31);
+  for (int round = 0; round < 5; ++round) {
+    std::vector<Bytes> order = keys;
+    std::shuffle(order.begin(), order.end(), rng);
+    PageTree page(1);
+    for (const Bytes& k : order) page.insert(PageEntry::from_parts(k));
+    ASSERT_EQ(page.validate(), "");
+    std::vector<Bytes> seen;
+    for (const TreeEntry* e = page.first(); e; e = e->next()) seen.emplace_back(e->key().begin(), e->key().end());
+    ASSERT_EQ(seen, sorted);
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+      const TreeEntry* found = page.find(sorted[i]);
+      ASSERT_NE(found, nullptr) << i;
+      EXPECT_EQ(Bytes(found->key().begin(), found->key().end()), sorted[i]);
+      const TreeEntry* less = page.find_less(sorted[i]);
+      const TreeEntry* greater = page.find_greater(sorted[i]);
+      EXPECT_EQ(less == nullptr, i == 0) << i;
+      if (less) {
+        EXPECT_EQ(Bytes(less->key().begin(), less->key().end()), sorted[i - 1]) << i;
+      }
+      EXPECT_EQ(greater == nullptr, i + 1 == sorted.size()) << i;
+      if (greater) {
+        EXPECT_EQ(Bytes(greater->key().begin(), greater->key().end()), sorted[i + 1]) << i;
+      }
+    }
+  }
+}
+
 TEST(PageTree, RemovalInEveryShapeKeepsTheRest) {
-  // Each removal order takes nodes that are leaves, have one child, or two
-  // children with either side larger.
+  // Each removal order takes entries from the front, the back, the middle
+  // outwards and alternating sides.
   const std::vector<std::vector<std::uint32_t>> orders = {
       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14},
       {14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0},
@@ -146,9 +190,7 @@ TEST(PageTree, EstimateCountsFiveOnLeavesAndNineOnInteriorPages) {
 }
 
 TEST(PageTree, DecodedPageSplitsAtItsMiddleEntry) {
-  // A page read from disk is perfectly balanced, so its root is entry n/2:
-  // the page keeps the entries before it, the root goes to the smaller side
-  // (the new page on a tie).
+  // The page keeps the first n/2 entries, the new page takes the rest.
   struct Case {
     std::uint32_t count;
     std::vector<std::uint32_t> kept, moved;
@@ -163,12 +205,42 @@ TEST(PageTree, DecodedPageSplitsAtItsMiddleEntry) {
   for (const Case& c : cases) {
     PageTree page(1, leaf_of(c.count));
     PageTree right(2, 0);
-    page.split_at_root(right);
+    page.split_in_half(right);
     EXPECT_EQ(numbers(page), c.kept) << c.count;
     EXPECT_EQ(numbers(right), c.moved) << c.count;
     EXPECT_EQ(page.validate(), "");
     EXPECT_EQ(right.validate(), "");
   }
+}
+
+TEST(PageTree, RewritingEntriesKeepsTheArenaBounded) {
+  // A record rewritten over and over in a page that stays cached: each new
+  // image goes to the arena, and the old ones must not pile up.
+  PageTree page(1, leaf_of(20));
+  for (std::uint32_t n = 100; n < 120; ++n) page.insert(entry_n(n, 300));
+  for (std::uint32_t round = 0; round < 3000; ++round) {
+    const std::uint32_t n = round % 2 == 0 ? 5 : 110;
+    const PageEntry fresh = PageEntry::from_parts(record_key(5, n), Bytes(600 + round % 7, static_cast<std::uint8_t>(round)));
+    ASSERT_TRUE(page.replace_bytes(fresh));
+    ASSERT_EQ(page.find(record_key(5, n))->entry(), fresh);
+    if (round % 100 == 0) {
+      ASSERT_EQ(page.validate(), "") << round;
+    }
+    // Live bytes are about 7 KB; 3000 rewrites would leave 1.8 MB behind.
+    ASSERT_LT(page.arena_bytes(), 80000u) << round;
+  }
+  // The untouched entries kept their bytes through every rebuild.
+  for (std::uint32_t n = 100; n < 120; ++n) {
+    if (n != 110) {
+      EXPECT_EQ(page.find(record_key(5, n))->entry(), entry_n(n, 300)) << n;
+    }
+  }
+  for (std::uint32_t n = 0; n < 20; ++n) {
+    if (n != 5) {
+      EXPECT_EQ(page.find(record_key(5, n))->entry(), entry_n(n, n)) << n;
+    }
+  }
+  EXPECT_EQ(page.validate(), "");
 }
 
 TEST(PageTree, ToTablePageRoundTripsThroughTheImage) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "text_file_fixture.h"
+#include "drivers/flatfile/published_operations.h"
 
 namespace brenvik::text::testing {
 namespace {
@@ -134,6 +135,22 @@ TEST_F(TextDriverTest, ImportFileIsRefusedOnAnOpenFile) {
   ASSERT_EQ(file_open(f.fcb(), kReadOnlyDenyNone), 0);
   file_send(f.fcb(), "IMPORTFILE");
   EXPECT_EQ(error_code(), kFileNotOpen);
+}
+
+// The published list, code by code: the shared operations and the driver's
+// own together are exactly these, nothing missing and nothing more (no
+// PREVIOUS or RECORDSfile: lines have no fixed length).
+TEST_F(TextDriverTest, PublishesExactlyTheOperationsItHandles) {
+  TextFile f(file("list.txt"), 4);
+  using Op = drivers::DriverOpcode;
+  const std::set<Op> published = {
+      Op::OPEN, Op::SHARE, Op::CLOSE, Op::CREATE, Op::EMPTY, Op::REMOVE, Op::COPY, Op::RENAME, Op::FLUSH,
+      Op::SETfile, Op::SETfileptr, Op::RESETfile, Op::NEXT, Op::GETfileptr, Op::GETfileptrlen, Op::REGETfile,
+      Op::POINTERfile, Op::POSITIONfile, Op::EOF_, Op::BYTES, Op::ADD, Op::APPEND, Op::ADDfilelen,
+      Op::APPENDlen, Op::PUT, Op::PUTfileptr, Op::PUTfileptrlen, Op::LOCKfile, Op::LOCKfilesec, Op::UNLOCK,
+      Op::NAME, Op::SEND, Op::SET_PROPERTY, Op::GET_PROPERTY, Op::GETSTATE, Op::RESTORESTATE, Op::FREESTATE,
+  };
+  flatfile::testing::expect_published_exactly(f.fcb(), published);
 }
 
 }  // namespace

@@ -203,7 +203,7 @@ bool BTree::split_page(PageTree& page) {
     return true;
   }
   PageTree& right = store_.new_page(page.level());
-  page.split_at_root(right);
+  page.split_in_half(right);
   add_separator(right);
   split_page(page);
   split_page(right);

@@ -7,7 +7,7 @@
 namespace brenvik::table {
 
 std::size_t decoded_page_memory(const PageTree& tree) {
-  return sizeof(CachedPage) + sizeof(PageTree) + tree.size_estimate() + tree.count() * sizeof(TreeEntry);
+  return sizeof(CachedPage) + tree.memory_use();
 }
 
 PageCache::~PageCache() { clear(); }

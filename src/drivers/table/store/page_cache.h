@@ -45,8 +45,8 @@ struct CachedPage : PageRingLink {
   std::size_t charge = 0;
 };
 
-// What a page decoded into `tree` takes in memory: its nodes, the bytes they
-// borrow and the bookkeeping around them.
+// What a page decoded into `tree` takes in memory: its slots, the bytes they
+// point at and the bookkeeping around them.
 std::size_t decoded_page_memory(const PageTree& tree);
 
 class PageCache {

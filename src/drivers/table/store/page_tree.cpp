@@ -1,6 +1,9 @@
 #include "drivers/table/store/page_tree.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -9,98 +12,81 @@
 
 namespace brenvik::table {
 
-// --- TreeEntry --------------------------------------------------------------
+namespace {
 
-const TreeEntry* TreeEntry::next() const {
-  if (right_) {
-    const TreeEntry* n = right_;
-    while (n->left_) n = n->left_;
-    return n;
+// Arena chunks grow with the page's arena (half its size), within these
+// bounds: small, so that a page's unused tail stays small.
+constexpr std::size_t kMinChunk = 512;
+constexpr std::size_t kMaxChunk = 4096;
+// The arena is rebuilt when its garbage (bytes of removed or replaced
+// entries) outweighs its live bytes by this much.
+constexpr std::size_t kArenaSlack = 32768;
+
+std::uint32_t child_block(PageNumber child) { return child >= 0 ? static_cast<std::uint32_t>(child) : 0; }
+
+// Eight bytes of `key` from `at` as a big-endian number, zeros past its end.
+// Keys whose words up to some point are equal sort as their next words do,
+// and keys whose every word is equal as their lengths.
+inline std::uint64_t key_word(ByteView key, std::size_t at) noexcept {
+  const std::size_t left = key.size() > at ? key.size() - at : 0;
+  if (left >= 8) {
+    std::uint64_t v;
+    std::memcpy(&v, key.data() + at, 8);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+    return v;
   }
-  const TreeEntry* n = this;
-  while (n->parent_ && n->parent_->right_ == n) n = n->parent_;
-  return n->parent_;
+  std::uint64_t p = 0;
+  for (std::size_t i = 0; i < left; ++i) p |= std::uint64_t{key[at + i]} << (56 - 8 * i);
+  return p;
 }
 
-const TreeEntry* TreeEntry::previous() const {
-  if (left_) {
-    const TreeEntry* n = left_;
-    while (n->right_) n = n->right_;
-    return n;
+std::uint64_t key_prefix(ByteView key) noexcept { return key_word(key, 0); }
+
+// compare_keys(slot's key, key), where `prefix` is key_prefix(key).
+inline int compare_slot(const TreeEntry& slot, std::uint64_t slot_prefix, std::uint64_t prefix, ByteView key) noexcept {
+  if (slot_prefix != prefix) return slot_prefix < prefix ? -1 : 1;
+  const ByteView own = slot.key();
+  const std::size_t longest = std::max(own.size(), key.size());
+  for (std::size_t at = 8; at < longest; at += 8) {
+    const std::uint64_t a = key_word(own, at);
+    const std::uint64_t b = key_word(key, at);
+    if (a != b) return a < b ? -1 : 1;
   }
-  const TreeEntry* n = this;
-  while (n->parent_ && n->parent_->left_ == n) n = n->parent_;
-  return n->parent_;
+  if (own.size() == key.size()) return 0;
+  return own.size() < key.size() ? -1 : 1;
 }
 
-// --- PageTree ---------------------------------------------------------------
+}  // namespace
 
 PageTree::PageTree(PageNumber number, std::uint8_t level) : number_(number), level_(level) {}
 
 PageTree::PageTree(PageNumber number, const TablePage& page) : number_(number), level_(page.level) {
   if (!page.is_leaf() && page.children.size() != page.entries.size())
     throw std::invalid_argument("interior page without one child per entry");
-  // One allocation for all nodes; entries that borrow the decoded page's
-  // buffer keep borrowing it (the block holds it), others are copied.
-  auto block = std::make_shared<PageNodeBlock>(page.entries.size());
-  block->storage = page.storage;
   const std::size_t count = page.entries.size();
+  // A little room, so the first insertions do not move every slot.
+  capacity_ = count + (count != 0 ? 8 : 0);
+  if (capacity_ != 0) slots_.reset(new TreeEntry[capacity_]);
+  if (page.storage) storages_.push_back(page.storage);
   for (std::size_t i = 0; i < count; ++i) {
-    TreeEntry& n = block->nodes[i];
+    TreeEntry& slot = slots_[i];
     const PageEntry& e = page.entries[i];
     if (e.borrowed() && page.storage) {
-      n.entry_.borrow(e.bytes(), e.key_length());
+      slot.entry_.borrow(e.bytes(), e.key_length());
     } else {
-      n.entry_ = e;
+      slot.entry_.borrow(ByteView(keep_bytes(e.bytes()), e.total_length()), e.key_length());
+      slot.in_arena_ = true;
+      arena_live_ += e.total_length();
     }
-    n.child_ = page.is_leaf() ? 0 : page.children[i];
-    n.pooled_ = true;
+    slot.prefix_ = key_prefix(slot.key());
+    slot.child_ = page.is_leaf() ? 0 : page.children[i];
+    count_ = i + 1;  // so that a rebuild of the arena sees the slot
   }
-  // Perfectly balanced: of n nodes the first n/2 form the left subtree.
-  struct Builder {
-    TreeEntry* nodes;
-    TreeEntry* build(std::size_t lo, std::size_t hi, TreeEntry* parent) {
-      if (lo >= hi) return nullptr;
-      std::size_t mid = lo + (hi - lo) / 2;
-      TreeEntry* n = &nodes[mid];
-      n->parent_ = parent;
-      n->left_ = build(lo, mid, n);
-      n->right_ = build(mid + 1, hi, n);
-      n->size_ = static_cast<std::uint32_t>(hi - lo);
-      return n;
-    }
-  };
-  root_ = Builder{block->nodes.get()}.build(0, count, nullptr);
-  if (count != 0) blocks_.push_back(std::move(block));
+  mark_ends(0);
   size_estimate_ = page.size_estimate;
 }
 
-PageTree::~PageTree() {
-  detach_cursors();
-  if (loose_nodes_ != 0) destroy(root_);
-}
-
-std::size_t PageTree::count_loose_nodes() const {
-  std::size_t n = 0;
-  for (const TreeEntry* e = first(); e; e = e->next()) n += e->pooled_ ? 0 : 1;
-  return n;
-}
-
-void PageTree::destroy(TreeEntry* node) {
-  // Iterative, so that a degenerate tree cannot exhaust the stack.
-  while (node) {
-    if (node->left_) {
-      TreeEntry* l = node->left_;
-      node->left_ = l->right_;
-      l->right_ = node;
-      node = l;
-    } else {
-      TreeEntry* r = node->right_;
-      if (!node->pooled_) delete node;
-      node = r;
-    }
-  }
-}
+PageTree::~PageTree() { detach_cursors(); }
 
 std::size_t PageTree::entry_size(const PageEntry& entry) const {
   return entry.total_length() + (is_leaf() ? kLeafEntryOverhead : kInteriorEntryOverhead);
@@ -108,7 +94,7 @@ std::size_t PageTree::entry_size(const PageEntry& entry) const {
 
 std::size_t PageTree::computed_estimate() const {
   std::size_t sum = kPageHeaderSize;
-  for (const TreeEntry* n = first(); n; n = n->next()) sum += entry_size(n->entry());
+  for (const TreeEntry* n = begin_slots(); n != end_slots(); ++n) sum += entry_size(n->entry());
   return sum;
 }
 
@@ -116,9 +102,10 @@ TablePage PageTree::to_table_page() const {
   TablePage page;
   page.level = level_;
   page.size_estimate = static_cast<std::uint32_t>(size_estimate_);
-  for (const TreeEntry* n = first(); n; n = n->next()) {
+  page.entries.reserve(count_);
+  for (const TreeEntry* n = begin_slots(); n != end_slots(); ++n) {
     page.entries.push_back(n->entry());
-    if (!is_leaf()) page.children.push_back(n->child() >= 0 ? static_cast<std::uint32_t>(n->child()) : 0);
+    if (!is_leaf()) page.children.push_back(child_block(n->child()));
   }
   return page;
 }
@@ -127,14 +114,13 @@ TablePage PageTree::borrowed_table_page() const {
   TablePage page;
   page.level = level_;
   page.size_estimate = static_cast<std::uint32_t>(size_estimate_);
-  const std::size_t n = count();
   // Reserved in full: growing would move the entries, and a moved entry
   // copies what it borrowed.
-  page.entries.reserve(n);
-  if (!is_leaf()) page.children.reserve(n);
-  for (const TreeEntry* e = first(); e; e = e->next()) {
+  page.entries.reserve(count_);
+  if (!is_leaf()) page.children.reserve(count_);
+  for (const TreeEntry* e = begin_slots(); e != end_slots(); ++e) {
     page.entries.emplace_back().borrow(e->entry().bytes(), e->entry().key_length());
-    if (!is_leaf()) page.children.push_back(e->child() >= 0 ? static_cast<std::uint32_t>(e->child()) : 0);
+    if (!is_leaf()) page.children.push_back(child_block(e->child()));
   }
   return page;
 }
@@ -142,218 +128,193 @@ TablePage PageTree::borrowed_table_page() const {
 std::vector<PageNumber> PageTree::child_numbers() const {
   std::vector<PageNumber> out;
   if (is_leaf()) return out;
-  for (const TreeEntry* n = first(); n; n = n->next()) out.push_back(n->child());
+  out.reserve(count_);
+  for (const TreeEntry* n = begin_slots(); n != end_slots(); ++n) out.push_back(n->child());
   return out;
 }
 
-void PageTree::find_ends() const {
-  TreeEntry* n = root_;
-  while (n && n->left_) n = n->left_;
-  first_ = n;
-  n = root_;
-  while (n && n->right_) n = n->right_;
-  last_ = n;
-  ends_known_ = true;
+TreeEntry* PageTree::first() const { return count_ != 0 ? slots_.get() : nullptr; }
+
+TreeEntry* PageTree::last() const { return count_ != 0 ? slots_.get() + count_ - 1 : nullptr; }
+
+std::size_t PageTree::lower_index(ByteView key) const {
+  const std::uint64_t prefix = key_prefix(key);
+  std::size_t lo = 0, hi = count_;
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (compare_slot(slots_[mid], slots_[mid].prefix_, prefix, key) < 0) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
 }
 
-TreeEntry* PageTree::first() const {
-  if (!ends_known_) find_ends();
-  return first_;
-}
-
-TreeEntry* PageTree::last() const {
-  if (!ends_known_) find_ends();
-  return last_;
+std::size_t PageTree::upper_index(ByteView key) const {
+  const std::uint64_t prefix = key_prefix(key);
+  std::size_t lo = 0, hi = count_;
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (compare_slot(slots_[mid], slots_[mid].prefix_, prefix, key) <= 0) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
 }
 
 TreeEntry* PageTree::find(ByteView key) const {
-  TreeEntry* n = root_;
-  while (n) {
-    int c = compare_keys(key, n->key());
-    if (c == 0) return n;
-    n = c < 0 ? n->left_ : n->right_;
-  }
-  return nullptr;
+  const std::size_t i = lower_index(key);
+  return i < count_ && compare_keys(slots_[i].key(), key) == 0 ? &slots_[i] : nullptr;
 }
 
 TreeEntry* PageTree::find_not_greater(ByteView key) const {
-  TreeEntry* best = nullptr;
-  for (TreeEntry* n = root_; n;) {
-    int c = compare_keys(n->key(), key);
-    if (c == 0) return n;
-    if (c < 0) {
-      best = n;
-      n = n->right_;
-    } else {
-      n = n->left_;
-    }
-  }
-  return best;
+  const std::size_t i = upper_index(key);
+  return i != 0 ? &slots_[i - 1] : nullptr;
 }
 
 TreeEntry* PageTree::find_less(ByteView key) const {
-  TreeEntry* best = nullptr;
-  for (TreeEntry* n = root_; n;) {
-    if (compare_keys(n->key(), key) < 0) {
-      best = n;
-      n = n->right_;
-    } else {
-      n = n->left_;
-    }
-  }
-  return best;
+  const std::size_t i = lower_index(key);
+  return i != 0 ? &slots_[i - 1] : nullptr;
 }
 
 TreeEntry* PageTree::find_greater(ByteView key) const {
-  TreeEntry* best = nullptr;
-  for (TreeEntry* n = root_; n;) {
-    if (compare_keys(n->key(), key) > 0) {
-      best = n;
-      n = n->left_;
-    } else {
-      n = n->right_;
-    }
-  }
-  return best;
+  const std::size_t i = upper_index(key);
+  return i < count_ ? &slots_[i] : nullptr;
 }
 
-// Inserts below `t` and answers the new subtree root. The key is compared on
-// the way down, so a duplicate raises before any link changes; on the way up
-// each node rotates towards its heavier side when that side's outer subtree
-// is at least as large as the lighter side.
-TreeEntry* PageTree::insert_node(TreeEntry* t, TreeEntry* fresh) {
-  if (!t) return fresh;
-  int c = compare_keys(fresh->key(), t->key());
-  if (c == 0) raise_engine_fault(status::kDuplicateKey, "in-page insertion of a key the page holds");
-  if (c < 0) {
-    t->left_ = insert_node(t->left_, fresh);
-    t->left_->parent_ = t;
-  } else {
-    t->right_ = insert_node(t->right_, fresh);
-    t->right_->parent_ = t;
+void PageTree::mark_ends(std::size_t old_count) noexcept {
+  // Only the first slot and the slot that was last carry marks.
+  if (capacity_ == 0) return;
+  slots_[0].first_ = false;
+  if (old_count != 0 && old_count - 1 < capacity_) slots_[old_count - 1].last_ = false;
+  if (count_ != 0) {
+    slots_[0].first_ = true;
+    slots_[count_ - 1].last_ = true;
   }
-  auto sz = [](const TreeEntry* n) { return static_cast<long>(size(n)); };
-  TreeEntry* l = t->left_;
-  TreeEntry* r = t->right_;
-  TreeEntry* top = t;
-  if (r && sz(r) - sz(l) > sz(r->left_)) {
-    t->right_ = r->left_;
-    if (t->right_) t->right_->parent_ = t;
-    r->left_ = t;
-    t->parent_ = r;
-    top = r;
-  } else if (l && sz(l) - sz(r) > sz(l->right_)) {
-    t->left_ = l->right_;
-    if (t->left_) t->left_->parent_ = t;
-    l->right_ = t;
-    t->parent_ = l;
-    top = l;
+}
+
+void PageTree::reserve_one() {
+  if (count_ < capacity_) return;
+  const std::size_t grown = std::max<std::size_t>(16, capacity_ + capacity_ / 2);
+  std::unique_ptr<TreeEntry[]> fresh(new TreeEntry[grown]);
+  for (std::size_t i = 0; i < count_; ++i) fresh[i].take_from(slots_[i]);
+  for (EntryCursor* c : cursors_) c->node_ = fresh.get() + (c->node_ - slots_.get());
+  slots_ = std::move(fresh);
+  capacity_ = grown;
+  mark_ends(0);
+}
+
+void PageTree::recount_arena() {
+  arena_size_ = 0;
+  for (const ArenaChunk& c : chunks_) arena_size_ += c.size;
+  arena_live_ = 0;
+  for (const TreeEntry* n = begin_slots(); n != end_slots(); ++n) arena_live_ += n->in_arena_ ? n->entry_.total_length() : 0;
+}
+
+void PageTree::compact_arena() {
+  std::vector<ArenaChunk> old;
+  old.swap(chunks_);  // kept alive until every slot has its new copy
+  fill_ = nullptr;
+  fill_left_ = 0;
+  arena_size_ = 0;
+  const std::size_t live = arena_live_;
+  if (live != 0) {
+    ArenaChunk chunk{std::make_shared_for_overwrite<std::uint8_t[]>(live), live};
+    std::uint8_t* at = chunk.bytes.get();
+    for (TreeEntry* n = begin_slots(); n != end_slots(); ++n) {
+      if (!n->in_arena_ || n->entry_.total_length() == 0) continue;
+      const ByteView bytes = n->entry_.bytes();
+      std::memcpy(at, bytes.data(), bytes.size());
+      n->entry_.borrow(ByteView(at, bytes.size()), n->entry_.key_length());
+      at += bytes.size();
+    }
+    chunks_.push_back(std::move(chunk));
+    arena_size_ = live;
   }
-  t->size_ = static_cast<std::uint32_t>(size(t->left_) + size(t->right_) + 1);
-  if (top != t) top->size_ = static_cast<std::uint32_t>(size(top->left_) + size(top->right_) + 1);
-  return top;
+}
+
+const std::uint8_t* PageTree::keep_bytes(ByteView bytes) {
+  if (bytes.empty()) return nullptr;
+  if (arena_size_ > 2 * arena_live_ + kArenaSlack) compact_arena();
+  if (fill_left_ < bytes.size()) {
+    const std::size_t size = std::max(bytes.size(), std::clamp(arena_size_ / 2, kMinChunk, kMaxChunk));
+    ArenaChunk chunk{std::make_shared_for_overwrite<std::uint8_t[]>(size), size};
+    fill_ = chunk.bytes.get();
+    fill_left_ = size;
+    chunks_.push_back(std::move(chunk));
+    arena_size_ += size;
+  }
+  std::uint8_t* at = fill_;
+  std::memcpy(at, bytes.data(), bytes.size());
+  fill_ += bytes.size();
+  fill_left_ -= bytes.size();
+  return at;
 }
 
 TreeEntry* PageTree::insert(PageEntry entry, PageNumber child) {
-  std::size_t grow = entry_size(entry);
-  auto fresh = std::unique_ptr<TreeEntry>(new TreeEntry(std::move(entry), is_leaf() ? 0 : child));
-  TreeEntry* node = fresh.get();
-  root_ = insert_node(root_, node);
-  ends_changed();
-  fresh.release();
-  ++loose_nodes_;
-  root_->parent_ = nullptr;
+  const std::size_t at = lower_index(entry.key());
+  if (at < count_ && compare_keys(slots_[at].key(), entry.key()) == 0)
+    raise_engine_fault(status::kDuplicateKey, "in-page insertion of a key the page holds");
+  const std::size_t grow = entry_size(entry);
+  reserve_one();
+  const std::uint8_t* bytes = keep_bytes(entry.bytes());
+  const std::size_t old_count = count_;
+  for (std::size_t j = count_; j > at; --j) slots_[j].take_from(slots_[j - 1]);
+  TreeEntry& slot = slots_[at];
+  slot.entry_.borrow(ByteView(bytes, entry.total_length()), entry.key_length());
+  slot.prefix_ = key_prefix(slot.key());
+  slot.child_ = is_leaf() ? 0 : child;
+  slot.in_arena_ = true;
+  ++count_;
+  mark_ends(old_count);
+  for (EntryCursor* c : cursors_) {
+    if (c->node_ >= &slot) ++c->node_;
+  }
+  arena_live_ += entry.total_length();
   size_estimate_ += grow;
-  return node;
+  return &slot;
 }
 
-void PageTree::relink_up(TreeEntry* from) {
-  for (TreeEntry* n = from; n; n = n->parent_)
-    n->size_ = static_cast<std::uint32_t>(size(n->left_) + size(n->right_) + 1);
-}
-
-// Takes `x` out of the tree: an only subtree replaces it, else the neighbour
-// from the larger subtree takes its place and both its subtrees.
-PageEntry PageTree::unlink(TreeEntry* x) {
-  TreeEntry* repl = nullptr;
-  TreeEntry* fix_from = x->parent_;
-  if (!x->left_) {
-    repl = x->right_;
-  } else if (!x->right_) {
-    repl = x->left_;
-  } else if (size(x->left_) > size(x->right_)) {
-    TreeEntry* m = x->left_;
-    while (m->right_) m = m->right_;
-    if (m != x->left_) {
-      fix_from = m->parent_;
-      m->parent_->right_ = m->left_;
-      if (m->left_) m->left_->parent_ = m->parent_;
-      m->left_ = x->left_;
-      m->left_->parent_ = m;
-    } else {
-      fix_from = m;
-    }
-    m->right_ = x->right_;
-    m->right_->parent_ = m;
-    repl = m;
-  } else {
-    TreeEntry* m = x->right_;
-    while (m->left_) m = m->left_;
-    if (m != x->right_) {
-      fix_from = m->parent_;
-      m->parent_->left_ = m->right_;
-      if (m->right_) m->right_->parent_ = m->parent_;
-      m->right_ = x->right_;
-      m->right_->parent_ = m;
-    } else {
-      fix_from = m;
-    }
-    m->left_ = x->left_;
-    m->left_->parent_ = m;
-    repl = m;
-  }
-  ends_changed();
-  if (repl) repl->parent_ = x->parent_;
-  if (!x->parent_) {
-    root_ = repl;
-  } else if (x->parent_->left_ == x) {
-    x->parent_->left_ = repl;
-  } else {
-    x->parent_->right_ = repl;
-  }
-  relink_up(fix_from);
-
-  // Cursors standing on the entry lose it (they answer none from now on).
+void PageTree::drop_slot(std::size_t index) {
+  TreeEntry* gone = &slots_[index];
+  // Cursors standing on the entry lose it (they answer none from now on);
+  // those after it follow their entries down one slot.
   std::vector<EntryCursor*> keep;
   std::vector<EntryCursor*> lost;
-  for (EntryCursor* c : cursors_) (c->node_ == x ? lost : keep).push_back(c);
+  for (EntryCursor* c : cursors_) (c->node_ == gone ? lost : keep).push_back(c);
   cursors_ = std::move(keep);
   for (EntryCursor* c : lost) c->forget_entry();
-
-  size_estimate_ -= std::min(size_estimate_ - kPageHeaderSize, entry_size(x->entry_));
-  PageEntry out = std::move(x->entry_);
-  if (!x->pooled_) {
-    delete x;
-    --loose_nodes_;
+  for (EntryCursor* c : cursors_) {
+    if (c->node_ > gone) --c->node_;
   }
-  return out;
+  size_estimate_ -= std::min(size_estimate_ - kPageHeaderSize, entry_size(gone->entry_));
+  if (gone->in_arena_) arena_live_ -= gone->entry_.total_length();
+  const std::size_t old_count = count_;
+  for (std::size_t j = index; j + 1 < count_; ++j) slots_[j].take_from(slots_[j + 1]);
+  slots_[count_ - 1].clear();
+  --count_;
+  mark_ends(old_count);
 }
 
 PageEntry PageTree::remove(ByteView key) {
   TreeEntry* x = find(key);
   if (!x) raise_engine_fault(status::kEntryNotFound, "in-page removal of a key the page does not hold");
-  return unlink(x);
+  PageEntry out = x->entry_;  // a copy owns its bytes
+  drop_slot(static_cast<std::size_t>(x - slots_.get()));
+  return out;
 }
 
 PageEntry PageTree::remove_node(const TreeEntry& entry) {
-  const TreeEntry* n = &entry;
-  while (n->parent_) {
-    if (n->parent_->left_ != n && n->parent_->right_ != n) break;
-    n = n->parent_;
-  }
-  if (n != root_ || n->parent_)
-    raise_engine_fault(status::kEntryNotInTree, "entry's parent links do not lead to its page's root");
-  return unlink(const_cast<TreeEntry*>(&entry));
+  const TreeEntry* at = &entry;
+  if (count_ == 0 || std::less<const TreeEntry*>()(at, begin_slots()) ||
+      !std::less<const TreeEntry*>()(at, end_slots()))
+    raise_engine_fault(status::kEntryNotInTree, "entry is not one of its page's slots");
+  PageEntry out = entry.entry_;
+  drop_slot(static_cast<std::size_t>(at - begin_slots()));
+  return out;
 }
 
 void PageTree::set_level(std::uint8_t level) {
@@ -365,49 +326,79 @@ void PageTree::take_all(PageTree& empty_page) {
   if (!empty_page.empty()) throw std::logic_error("take_all into a page that holds entries");
   detach_cursors();
   empty_page.detach_cursors();
-  ends_changed();
-  empty_page.ends_changed();
-  empty_page.root_ = root_;
+  empty_page.slots_ = std::move(slots_);
+  empty_page.count_ = count_;
+  empty_page.capacity_ = capacity_;
   empty_page.level_ = level_;
   empty_page.size_estimate_ = size_estimate_;
-  empty_page.blocks_ = std::move(blocks_);
-  blocks_.clear();
-  empty_page.loose_nodes_ = loose_nodes_;
-  loose_nodes_ = 0;
-  root_ = nullptr;
+  empty_page.storages_ = std::move(storages_);
+  empty_page.chunks_ = std::move(chunks_);
+  empty_page.fill_ = fill_;
+  empty_page.fill_left_ = fill_left_;
+  empty_page.arena_size_ = arena_size_;
+  empty_page.arena_live_ = arena_live_;
+  slots_.reset();
+  count_ = capacity_ = 0;
+  storages_.clear();
+  chunks_.clear();
+  fill_ = nullptr;
+  fill_left_ = arena_size_ = arena_live_ = 0;
   size_estimate_ = kPageHeaderSize;
 }
 
-void PageTree::split_at_root(PageTree& empty_page) {
+void PageTree::split_in_half(PageTree& empty_page) {
   if (!empty_page.empty()) throw std::logic_error("split into a page that holds entries");
-  if (count() < 2) raise_engine_fault(status::kSplitTooFewEntries, "split of a page with fewer than two entries");
+  if (count_ < 2) raise_engine_fault(status::kSplitTooFewEntries, "split of a page with fewer than two entries");
   detach_cursors();
-  ends_changed();
-  empty_page.ends_changed();
+  empty_page.detach_cursors();
+  const std::size_t keep = count_ / 2;
+  const std::size_t moved = count_ - keep;
+  // The new page borrows the same read buffers and, until the arenas are
+  // rebuilt below, the same chunks.
+  std::unique_ptr<TreeEntry[]> right(new TreeEntry[moved + 8]);
+  for (std::size_t i = 0; i < moved; ++i) right[i].take_from(slots_[keep + i]);
+  empty_page.slots_ = std::move(right);
+  empty_page.capacity_ = moved + 8;
+  empty_page.count_ = moved;
   empty_page.level_ = level_;
-  empty_page.blocks_ = blocks_;  // both halves may hold pooled nodes
-  TreeEntry* n = root_;
-  root_ = n->left_;
-  empty_page.root_ = n->right_;
-  if (root_) root_->parent_ = nullptr;
-  if (empty_page.root_) empty_page.root_->parent_ = nullptr;
-  n->left_ = n->right_ = nullptr;
-  n->parent_ = nullptr;
-  n->size_ = 1;
-  PageTree& side = count() < empty_page.count() ? *this : empty_page;
-  side.root_ = side.insert_node(side.root_, n);
-  side.root_->parent_ = nullptr;
+  empty_page.storages_ = storages_;
+  empty_page.chunks_ = chunks_;
+  empty_page.fill_ = nullptr;
+  empty_page.fill_left_ = 0;
+  // This page's slots move to an array of their size too: a page filled by
+  // appends would otherwise keep twice the room it needs.
+  std::unique_ptr<TreeEntry[]> left(new TreeEntry[keep + 8]);
+  for (std::size_t i = 0; i < keep; ++i) left[i].take_from(slots_[i]);
+  slots_ = std::move(left);
+  capacity_ = keep + 8;
+  count_ = keep;
+  mark_ends(0);
+  empty_page.mark_ends(0);
   size_estimate_ = computed_estimate();
   empty_page.size_estimate_ = empty_page.computed_estimate();
-  loose_nodes_ = count_loose_nodes();
-  empty_page.loose_nodes_ = empty_page.count_loose_nodes();
+  // Each half copies its own bytes out of the shared chunks, so that neither
+  // keeps the other's bytes alive.
+  recount_arena();
+  empty_page.recount_arena();
+  compact_arena();
+  empty_page.compact_arena();
 }
 
 bool PageTree::replace_bytes(PageEntry entry) {
   TreeEntry* n = find(entry.key());
   if (!n) return false;
-  size_estimate_ = size_estimate_ - entry_size(n->entry_) + entry_size(entry);
-  n->entry_ = std::move(entry);
+  const std::size_t index = static_cast<std::size_t>(n - slots_.get());
+  const std::size_t old_size = entry_size(n->entry_);
+  // keep_bytes may rebuild the arena, which moves the slots' bytes but never
+  // the slots.
+  if (n->in_arena_) arena_live_ -= n->entry_.total_length();
+  n->in_arena_ = false;
+  const std::uint8_t* bytes = keep_bytes(entry.bytes());
+  TreeEntry& slot = slots_[index];
+  slot.entry_.borrow(ByteView(bytes, entry.total_length()), entry.key_length());
+  slot.in_arena_ = true;
+  arena_live_ += entry.total_length();
+  size_estimate_ = size_estimate_ - old_size + entry_size(entry);
   return true;
 }
 
@@ -419,33 +410,23 @@ void PageTree::detach_cursors() {
 
 std::string PageTree::validate() const {
   std::string problems;
-  std::size_t count_seen = 0;
-  struct Walker {
-    const PageTree& page;
-    std::string& problems;
-    std::size_t& seen;
-    std::size_t check(const TreeEntry* n, const TreeEntry* parent) {
-      if (!n) return 0;
-      if (n->parent_ != parent) problems += "wrong parent link; ";
-      std::size_t s = check(n->left_, n) + check(n->right_, n) + 1;
-      if (n->size_ != s) problems += "wrong subtree size; ";
-      if (!page.is_leaf() && n->entry_.total_length() != n->entry_.key_length()) problems += "separator with data; ";
-      ++seen;
-      return s;
-    }
-  };
-  Walker{*this, problems, count_seen}.check(root_, nullptr);
-  const TreeEntry* prev = nullptr;
-  for (const TreeEntry* n = first(); n; n = n->next()) {
-    if (prev && compare_keys(prev->key(), n->key()) >= 0) problems += "keys out of order; ";
-    prev = n;
+  if (count_ > capacity_) problems += "more slots than room; ";
+  for (std::size_t i = 0; i < count_; ++i) {
+    const TreeEntry& n = slots_[i];
+    if (n.first_ != (i == 0) || n.last_ != (i + 1 == count_)) problems += "first or last mark out of place; ";
+    if (!is_leaf() && n.entry_.total_length() != n.entry_.key_length()) problems += "separator with data; ";
+    if (!n.entry_.borrowed() && n.entry_.total_length() != 0) problems += "slot owning its bytes; ";
+    if (i != 0 && compare_keys(slots_[i - 1].key(), n.key()) >= 0) problems += "keys out of order; ";
+    if (n.prefix_ != key_prefix(n.key())) problems += "key prefix out of date; ";
   }
-  if (ends_known_) {
-    const TreeEntry* leftmost = root_;
-    while (leftmost && leftmost->left_) leftmost = leftmost->left_;
-    const TreeEntry* rightmost = root_;
-    while (rightmost && rightmost->right_) rightmost = rightmost->right_;
-    if (first_ != leftmost || last_ != rightmost) problems += "first or last entry out of date; ";
+  for (std::size_t i = count_; i < capacity_; ++i) {
+    if (slots_[i].first_ || slots_[i].last_ || slots_[i].entry_.total_length() != 0) problems += "unused slot in use; ";
+  }
+  std::size_t live = 0;
+  for (std::size_t i = 0; i < count_; ++i) live += slots_[i].in_arena_ ? slots_[i].entry_.total_length() : 0;
+  if (live != arena_live_) problems += "arena live bytes miscounted; ";
+  for (const EntryCursor* c : cursors_) {
+    if (c->node_ < begin_slots() || c->node_ >= end_slots()) problems += "cursor off its page's slots; ";
   }
   if (computed_estimate() != size_estimate_)
     problems += "size estimate " + std::to_string(size_estimate_) + " but entries need " +

@@ -1,9 +1,12 @@
 #pragma once
-// The entries of one cached page, in memory: a binary search tree by key in
-// which every node knows the size of its subtree. Insertion keeps it balanced
-// by subtree sizes; removal only relinks. The page also keeps its level, its
-// size estimate (13 + the sum of its entries' sizes, each total length + 5 on a
-// leaf, + 9 on an interior page) and the cursors positioned in it.
+// The entries of one cached page, in memory: a sorted array of slots, each
+// pointing at its entry's bytes (in the buffer the page was read from, or in
+// the page's own byte arena for entries inserted since), searched by binary
+// search. An insertion or removal shifts the slots after it, which at page
+// sizes costs less than the pointer chasing of a tree of nodes. The page also
+// keeps its level, its size estimate (13 + the sum of its entries' sizes, each
+// total length + 5 on a leaf, + 9 on an interior page) and the cursors
+// positioned in it, whose slots it keeps pointing at their entries.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,10 +26,16 @@ using PageNumber = std::int64_t;
 
 class EntryCursor;
 
-// One entry in a page's tree. Interior pages' entries are separators: the key
-// of their child's first entry, and the child's page number.
+// One slot of a page. Interior pages' entries are separators: the key of
+// their child's first entry, and the child's page number. A slot is valid
+// until its page next changes (a change moves the slots after it).
 class TreeEntry {
  public:
+  TreeEntry() = default;
+  TreeEntry(const TreeEntry&) = delete;
+  TreeEntry& operator=(const TreeEntry&) = delete;
+
+  // Always a borrower of the page's bytes.
   const PageEntry& entry() const { return entry_; }
   ByteView key() const { return entry_.key(); }
   ByteView data() const { return entry_.data(); }
@@ -35,40 +44,44 @@ class TreeEntry {
   void set_child(PageNumber child) { child_ = child; }
 
   // In-page neighbours in key order (none past either end).
-  const TreeEntry* next() const;
-  const TreeEntry* previous() const;
-  TreeEntry* next() { return const_cast<TreeEntry*>(std::as_const(*this).next()); }
-  TreeEntry* previous() { return const_cast<TreeEntry*>(std::as_const(*this).previous()); }
+  const TreeEntry* next() const { return last_ ? nullptr : this + 1; }
+  const TreeEntry* previous() const { return first_ ? nullptr : this - 1; }
+  TreeEntry* next() { return last_ ? nullptr : this + 1; }
+  TreeEntry* previous() { return first_ ? nullptr : this - 1; }
 
  private:
   friend class PageTree;
-  friend struct PageNodeBlock;
-  TreeEntry() = default;
-  TreeEntry(PageEntry entry, PageNumber child) : entry_(std::move(entry)), child_(child) {}
+  // Takes over another slot's entry (bytes stay where they are).
+  void take_from(const TreeEntry& other) {
+    entry_.borrow(other.entry_.bytes(), other.entry_.key_length());
+    prefix_ = other.prefix_;
+    child_ = other.child_;
+    in_arena_ = other.in_arena_;
+  }
+  void clear() {
+    entry_ = PageEntry();
+    prefix_ = 0;
+    child_ = 0;
+    in_arena_ = false;
+  }
 
-  TreeEntry* left_ = nullptr;
-  TreeEntry* right_ = nullptr;
-  TreeEntry* parent_ = nullptr;
-  std::uint32_t size_ = 1;
+  // The key's first eight bytes as a big-endian number (zeros past its end):
+  // two keys whose prefixes differ sort as their prefixes do, so most
+  // comparisons of a search need not look at the bytes.
+  std::uint64_t prefix_ = 0;
   PageEntry entry_;
   PageNumber child_ = 0;
-  bool pooled_ = false;  // lives in a PageNodeBlock, not allocated on its own
-};
-
-// The nodes of a page read from the file, allocated together, and the buffer
-// their entries borrow. Pages that hold any of these nodes (a split hands
-// nodes to a new page) share the block, which goes with the last of them.
-struct PageNodeBlock {
-  explicit PageNodeBlock(std::size_t count) : nodes(new TreeEntry[count]) {}
-  std::unique_ptr<TreeEntry[]> nodes;
-  std::shared_ptr<const std::uint8_t[]> storage;
+  bool in_arena_ = false;  // bytes in the page's arena, not a read buffer
+  // Kept by position: the first slot and the last slot of the page.
+  bool first_ = false;
+  bool last_ = false;
 };
 
 class PageTree {
  public:
   explicit PageTree(PageNumber number, std::uint8_t level = 0);
-  // A page read from the file: a perfectly balanced tree (of n entries the
-  // first n/2 go left of the root), children from the child list, and the
+  // A page read from the file: its entries keep borrowing the decoded
+  // buffer (which the page holds), children from the child list, and the
   // size estimate as stored.
   PageTree(PageNumber number, const TablePage& page);
   // Detaches the cursors positioned here (they keep their keys) and frees the
@@ -83,9 +96,18 @@ class PageTree {
 
   std::uint8_t level() const { return level_; }
   bool is_leaf() const { return level_ == 0; }
-  std::size_t count() const { return size(root_); }
-  bool empty() const { return root_ == nullptr; }
+  std::size_t count() const { return count_; }
+  bool empty() const { return count_ == 0; }
   std::size_t size_estimate() const { return size_estimate_; }
+  // Bytes of the page's arena, live or no longer used: it is rebuilt when
+  // mostly unused, so rewriting entries does not grow it without end.
+  std::size_t arena_bytes() const { return arena_size_; }
+  // About what the page takes in memory: its slots, its arena and the bytes
+  // it borrows from the buffer it was read from.
+  std::size_t memory_use() const {
+    return sizeof(PageTree) + capacity_ * sizeof(TreeEntry) + arena_size_ +
+           (size_estimate_ > arena_live_ ? size_estimate_ - arena_live_ : 0);
+  }
   // What `entry` adds to this page's estimate.
   std::size_t entry_size(const PageEntry& entry) const;
 
@@ -97,8 +119,7 @@ class PageTree {
   TablePage borrowed_table_page() const;
   std::vector<PageNumber> child_numbers() const;
 
-  // Kept from one change of the tree to the next, so asking is O(1) while
-  // the page only is read.
+  // O(1).
   TreeEntry* first() const;
   TreeEntry* last() const;
   TreeEntry* find(ByteView key) const;           // equal key
@@ -112,17 +133,15 @@ class PageTree {
   // Removes the entry with this key (780 when absent) and answers it; the
   // estimate drops by its size. Cursors on it lose their position.
   PageEntry remove(ByteView key);
-  // Removes this very entry, found through its parent links (300 when they do
-  // not lead to this page's root).
+  // Removes this very entry (300 when it is not one of this page's slots).
   PageEntry remove_node(const TreeEntry& entry);
 
   // Splitting. take_all moves every entry, the level and the estimate to
   // `empty_page`, leaving this page empty with a fresh estimate.
   void take_all(PageTree& empty_page);
-  // Splits at the tree's root node N: this page keeps N's left subtree,
-  // `empty_page` takes the right one, N goes to the side with fewer entries
-  // (`empty_page` on a tie); both estimates are recomputed.
-  void split_at_root(PageTree& empty_page);
+  // Splits in the middle: of n entries this page keeps the first n/2 and
+  // `empty_page` takes the rest; both estimates are recomputed.
+  void split_in_half(PageTree& empty_page);
   // Replaces the entry with this key by `entry` (same key), keeping the node
   // and the cursors on it; adjusts the estimate. False when the key is absent.
   bool replace_bytes(PageEntry entry);
@@ -133,36 +152,51 @@ class PageTree {
   // Every cursor here loses its page and keeps a key copy of its entry.
   void detach_cursors();
 
-  // Problems of the in-page structure (sizes, parent links, key order,
-  // estimate); empty when sound. For tests and checks.
+  // Problems of the in-page structure (key order, end marks, separators,
+  // arena bookkeeping, estimate); empty when sound. For tests and checks.
   std::string validate() const;
 
  private:
   friend class EntryCursor;
 
-  static std::size_t size(const TreeEntry* node) { return node ? node->size_ : 0; }
-  TreeEntry* insert_node(TreeEntry* node, TreeEntry* fresh);
-  void relink_up(TreeEntry* from);
-  PageEntry unlink(TreeEntry* node);
+  struct ArenaChunk {
+    std::shared_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+  };
+
+  TreeEntry* begin_slots() const { return slots_.get(); }
+  TreeEntry* end_slots() const { return slots_.get() + count_; }
+  // Index of the first slot whose key is not less (lower) / greater (upper).
+  std::size_t lower_index(ByteView key) const;
+  std::size_t upper_index(ByteView key) const;
+  // Room for one more slot; moves the slots (cursors follow).
+  void reserve_one();
+  // The slots' first/last marks after the count went from `old_count`.
+  void mark_ends(std::size_t old_count) noexcept;
+  // A copy of `bytes` in the arena (compacting it first when mostly garbage).
+  const std::uint8_t* keep_bytes(ByteView bytes);
+  void compact_arena();
+  void drop_slot(std::size_t index);
   std::size_t computed_estimate() const;
-  std::size_t count_loose_nodes() const;
-  void destroy(TreeEntry* node);
-  void find_ends() const;
-  void ends_changed() noexcept { ends_known_ = false; }
+  void recount_arena();
 
   PageNumber number_;
   std::uint8_t level_;
-  TreeEntry* root_ = nullptr;
+  std::unique_ptr<TreeEntry[]> slots_;
+  std::size_t count_ = 0;
+  std::size_t capacity_ = 0;
   std::size_t size_estimate_ = kPageHeaderSize;
   std::vector<EntryCursor*> cursors_;
-  std::vector<std::shared_ptr<const PageNodeBlock>> blocks_;
-  // Nodes allocated one by one (inserted since the page was read); with none,
-  // freeing the page needs no walk over its nodes.
-  std::size_t loose_nodes_ = 0;
-  // The first and last entries, while ends_known_.
-  mutable TreeEntry* first_ = nullptr;
-  mutable TreeEntry* last_ = nullptr;
-  mutable bool ends_known_ = false;
+  // Buffers pages were read from: slots not in the arena borrow them. A
+  // split shares them (and the arena chunks) with the new page.
+  std::vector<std::shared_ptr<const std::uint8_t[]>> storages_;
+  std::vector<ArenaChunk> chunks_;
+  // The chunk new bytes go to (the last of chunks_, unless shared after a
+  // split) and how much of it is used.
+  std::uint8_t* fill_ = nullptr;
+  std::size_t fill_left_ = 0;
+  std::size_t arena_size_ = 0;   // bytes in chunks_
+  std::size_t arena_live_ = 0;   // bytes of slots in the arena
 };
 
 }  // namespace brenvik::table

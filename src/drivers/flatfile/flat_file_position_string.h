@@ -1,13 +1,13 @@
 #pragma once
-// The text driver's position string: the line's pointer as four bytes,
-// least significant first.
+// The position string of the DOS and ASCII drivers: the record's pointer as
+// four bytes, least significant first.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace brenvik::text {
+namespace brenvik::flatfile {
 
 inline constexpr std::size_t kPositionSize = 4;
 
@@ -26,4 +26,4 @@ inline std::optional<std::uint32_t> pointer_of_position(std::string_view text) {
   return pointer;
 }
 
-}  // namespace brenvik::text
+}  // namespace brenvik::flatfile
