@@ -133,6 +133,7 @@ std::string Player::run_line(std::string_view line) {
     request.flags = command == "options" ? drivers::file_dialog_flag::kAskOwner | drivers::file_dialog_flag::kAskDriverString
                                          : drivers::file_dialog_flag::kOpenDialog;
     request.filter = interface_.file_type_name() + " (" + interface_.file_mask() + ")|" + interface_.file_mask();
+    request.builder = &interface_.driver_class();
     const drivers::FileDialogAnswer answer = drivers::drv_file_dialog(request);
     if (answer.result != 0) return "err " + std::to_string(answer.result);
     // The owner is a password: its length is told, never its text.

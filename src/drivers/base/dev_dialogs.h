@@ -14,6 +14,8 @@
 
 namespace brenvik::drivers {
 
+class DriverClass;
+
 namespace file_dialog_flag {
 inline constexpr std::uint32_t kOpenDialog = 0x01;   // the plain file-open dialog
 inline constexpr std::uint32_t kAskOwner = 0x02;     // the options dialog asks for the owner
@@ -28,6 +30,9 @@ struct FileDialogRequest {
   std::string default_extension;  // without the dot
   std::size_t file_room = 260;
   std::size_t owner_room = 255;
+  // The driver whose builder the options dialog's driver-string button
+  // opens; without one the button is not offered.
+  DriverClass* builder = nullptr;
 };
 
 struct FileDialogAnswer {

@@ -1,5 +1,6 @@
 #include "drivers/base/dev_windows.h"
 
+#include "drivers/base/driver_interface.h"
 #include "drivers/base/file_open_dialog.h"
 
 #include "runtime/key_codes.h"
@@ -104,6 +105,11 @@ FileDialogAnswer WindowDevDialogs::file_dialog(const FileDialogRequest& request)
   row(w::kOwnerLabel, w::kOwner, "&Owner:", "", ask_owner);
   spec.controls.back().password = true;  // the owner is the file's password
   row(w::kStringLabel, w::kString, "&Driver string:", "", ask_string);
+  if (ask_string && request.builder != nullptr) {
+    const runtime::ControlPosition field = spec.controls.back().position;
+    spec.controls.back().position.width -= 22;  // room for the builder button beside it
+    spec.controls.push_back(button(w::kStringButton, "...", {196, field.y, 18, 12}, false, false));
+  }
   spec.controls.push_back(button(w::kOk, "OK", {110, y + 4, 50, 14}, true, false));
   spec.controls.push_back(button(w::kCancel, "Cancel", {164, y + 4, 50, 14}, false, true));
   runtime::WindowLoop loop(system_, system_.open_window(std::move(spec)));
@@ -124,6 +130,12 @@ FileDialogAnswer WindowDevDialogs::file_dialog(const FileDialogRequest& request)
     const FileDialogAnswer chosen =
         show_file_open_dialog(system_, request.title, request.filter, loop.window().control(w::kFile).text);
     if (chosen.result == 0) loop.window().set_text(w::kFile, chosen.file);
+  });
+  // The driver-string button: the driver's builder over the string shown now;
+  // Cancel in the builder leaves the field as it was.
+  loop.on_accepted(w::kStringButton, [&] {
+    std::string driver_string = loop.window().control(w::kString).text;
+    if (request.builder->builder_window(driver_string, false) == 1) loop.window().set_text(w::kString, driver_string);
   });
   loop.on_accepted(w::kOk, accept);
   loop.on_accepted(w::kCancel, [&] { loop.close(); });

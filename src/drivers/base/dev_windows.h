@@ -18,7 +18,7 @@ inline constexpr int kPrompt = 1, kList = 2, kOk = 3, kCancel = 4;
 }  // namespace pick_window
 namespace options_window {
 inline constexpr int kFileLabel = 1, kFile = 2, kOwnerLabel = 3, kOwner = 4, kStringLabel = 5, kString = 6, kOk = 7,
-                     kCancel = 8, kFileButton = 9;
+                     kCancel = 8, kFileButton = 9, kStringButton = 10;
 }  // namespace options_window
 
 class WindowDevDialogs final : public DevDialogs {

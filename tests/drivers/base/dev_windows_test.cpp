@@ -4,7 +4,8 @@
 // the options dialog without its owner and driver-string fields when they
 // are not asked for, its file button opening the file dialog in the folder
 // of the file named, the plain file dialog for a request without those
-// fields, the warning box, and the working directory never changed.
+// fields, the warning box, the driver-string button opening the driver's
+// builder, and the working directory never changed.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "drivers/base/dev_windows.h"
+#include "drivers/base/driver_interface.h"
 #include "drivers/base/file_open_dialog.h"
 #include "runtime/key_codes.h"
 #include "support/scripted_front_end.h"
@@ -208,6 +210,60 @@ TEST(DevFileFilter, TheDriversFiltersBecomeTheFrontEndsAndNamesGiveTheirFolder) 
   EXPECT_EQ(folder_of("P.BQT"), cwd);
   EXPECT_EQ(folder_of("sub/P.BQT"), cwd + "/sub");
   EXPECT_EQ(folder_of("   "), "");
+}
+
+// A builder that answers as a user of it would: OK with its edit, or Cancel.
+class EditingBuilder final : public DriverClass {
+ public:
+  int answer = 1;
+  std::vector<std::string> shown;
+  int builder_window(std::string& driver_string, bool) override {
+    shown.push_back(driver_string);
+    if (answer == 1) driver_string += "/ENCRYPT=ON";
+    return answer;
+  }
+  std::string file_mask() const override { return "*.BQT"; }
+  std::string file_type_name() const override { return "Brisquet Files"; }
+  ~EditingBuilder() override = default;
+};
+
+TEST_F(DevWindows, TheDriverStringButtonOpensTheBuilderOverTheFieldAndCancelLeavesIt) {
+  EditingBuilder builder;
+  FileDialogRequest request;
+  request.flags = file_dialog_flag::kAskOwner | file_dialog_flag::kAskDriverString;
+  request.title = "Open Brisquet File";
+  request.file = "/data/PAYERS.BQT";
+  {
+    // Without a builder there is no button.
+    std::promise<FileDialogAnswer> answered;
+    const int thread = threads_.start([&] { answered.set_value(dialogs_.file_dialog(request)); });
+    const int window = front_->window_of(thread);
+    ASSERT_NE(window, 0);
+    EXPECT_FALSE(system_.window(window)->shown(options_window::kStringButton));
+    ASSERT_TRUE(front_->accept(window, options_window::kCancel));
+    EXPECT_EQ(answered.get_future().get().result, 37);
+    runtime::join_thread(thread);
+  }
+  request.builder = &builder;
+  std::promise<FileDialogAnswer> answered;
+  const int thread = threads_.start([&] { answered.set_value(dialogs_.file_dialog(request)); });
+  const int window = front_->window_of(thread);
+  ASSERT_NE(window, 0);
+  ASSERT_TRUE(system_.window(window)->shown(options_window::kStringButton));
+  ASSERT_TRUE(system_.set_user_text(window, options_window::kString, "/TCF=office.tcf"));
+  ASSERT_TRUE(front_->accept(window, options_window::kStringButton));
+  ASSERT_TRUE(front_->wait_idle(thread));
+  EXPECT_EQ(system_.window(window)->control(options_window::kString).text, "/TCF=office.tcf/ENCRYPT=ON");
+  builder.answer = 0;
+  ASSERT_TRUE(front_->accept(window, options_window::kStringButton));
+  ASSERT_TRUE(front_->wait_idle(thread));
+  EXPECT_EQ(system_.window(window)->control(options_window::kString).text, "/TCF=office.tcf/ENCRYPT=ON");
+  ASSERT_TRUE(front_->accept(window, options_window::kOk));
+  const FileDialogAnswer answer = answered.get_future().get();
+  runtime::join_thread(thread);
+  EXPECT_EQ(builder.shown, (std::vector<std::string>{"/TCF=office.tcf", "/TCF=office.tcf/ENCRYPT=ON"}));
+  EXPECT_EQ(answer.result, 0);
+  EXPECT_EQ(answer.driver_string, "/TCF=office.tcf/ENCRYPT=ON");
 }
 
 }  // namespace
