@@ -42,6 +42,10 @@ void ScriptDialogs::pick(drivers::PickList& list) {
   list.key(drivers::kPickAccept);
 }
 
+void ScriptDialogs::warning(const std::string& title, const std::string& text) {
+  shown = "warning \"" + title + "\": " + text;
+}
+
 void ScriptDialogs::answer_file(std::string file, std::string owner) {
   files_.push_back({0, std::move(file), std::move(owner), {}});
 }
@@ -67,6 +71,7 @@ std::string Player::import(std::string_view name) {
   if (rc != 0) return out + error_line(rc);
   out += "ok " + std::to_string(description.fields.size()) + " fields, " + std::to_string(description.memos.size()) +
          " memos, " + std::to_string(description.keys.size()) + " keys";
+  out += "\nfile " + description.file_name + ((file.attributes & runtime::kFileCreate) != 0 ? " create" : "");
   for (std::size_t i = 0; i < description.fields.size(); ++i) {
     const drivers::FieldDescription& f = description.fields[i];
     out += "\nfield " + std::to_string(i + 1) + " " + f.label + " type " + std::to_string(static_cast<int>(f.type)) +
@@ -128,6 +133,7 @@ std::string Player::run_line(std::string_view line) {
     request.flags = command == "options" ? drivers::file_dialog_flag::kAskOwner | drivers::file_dialog_flag::kAskDriverString
                                          : drivers::file_dialog_flag::kOpenDialog;
     request.filter = interface_.file_type_name() + " (" + interface_.file_mask() + ")|" + interface_.file_mask();
+    request.builder = &interface_.driver_class();
     const drivers::FileDialogAnswer answer = drivers::drv_file_dialog(request);
     if (answer.result != 0) return "err " + std::to_string(answer.result);
     // The owner is a password: its length is told, never its text.

@@ -15,11 +15,13 @@
 namespace brenvik::devtool {
 
 // Dialogs answered from the script: a file dialog takes the next "file"
-// answer, a pick list the next "pick" answer; none queued: cancelled.
+// answer, a pick list the next "pick" answer; none queued: cancelled. A
+// warning box is only told.
 class ScriptDialogs final : public drivers::DevDialogs {
  public:
   drivers::FileDialogAnswer file_dialog(const drivers::FileDialogRequest& request) override;
   void pick(drivers::PickList& list) override;
+  void warning(const std::string& title, const std::string& text) override;
 
   void answer_file(std::string file, std::string owner);
   void answer_pick(int entry);  // from 1; 0 cancels

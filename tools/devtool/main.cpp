@@ -31,7 +31,8 @@ stdin; each answer starts "ok" or "err".
   import [NAME]           SEND "IMPORTFILE" on a file without a declaration
                           (the file dialog when there is no NAME, the pick
                           list when NAME holds several tables); prints the
-                          description: fields, memos, keys
+                          description: fields, memos, keys, and the file's
+                          name ("create" when the FILE was given CREATE)
   pick A|B|C              the pick list over these entries
   options TITLE           the options dialog (file, owner, driver string)
   file TITLE              the file dialog
@@ -41,7 +42,9 @@ stdin; each answer starts "ok" or "err".
   answer pick N|cancel    without --qt: the answer of the next dialog
 
 Without --qt no window is shown: a dialog with no answer given is cancelled,
-and the builder answers Cancel.
+a warning box is printed, and the builder answers Cancel. With --qt the
+options dialog's "..." button opens the file dialog in the folder of the
+file named.
 )";
 
 int play(brenvik::drivers::DriverInterface& interface, brenvik::runtime::DriverEntry entry,

@@ -1,6 +1,7 @@
 #include "drivers/base/dev_dialogs.h"
 
 #include "runtime/dev_dialog_slot.h"
+#include "runtime/message_box.h"
 
 #include <mutex>
 
@@ -46,6 +47,20 @@ FileDialogAnswer drv_file_dialog(FileDialogRequest request) {
   const std::lock_guard lock(last_file_mutex());
   last_file() = answer.file;
   return answer;
+}
+
+void DevDialogs::warning(const std::string& title, const std::string& text) {
+  runtime::WindowSystem* system = window_system();
+  if (system == nullptr) return;
+  runtime::MessageBoxRequest box;
+  box.title = title;
+  box.text = text;
+  box.icon = runtime::MessageIcon::exclamation;
+  runtime::message_box(*system, std::move(box));
+}
+
+void drv_warning(const std::string& title, const std::string& text) {
+  if (DevDialogs* dialogs = installed_dialogs()) dialogs->warning(title, text);
 }
 
 PickAnswer drv_pick_from_list(std::string_view entries, std::string title, std::string prompt) {

@@ -1,7 +1,7 @@
 #pragma once
 // The dialogs a driver shows a development tool: the file dialog (with the
-// owner and driver-string fields of the options dialog when asked for) and
-// the pick list. The tool that hosts the driver installs how they are shown;
+// owner and driver-string fields of the options dialog when asked for), the
+// pick list and the warning box. The tool that hosts the driver installs how they are shown;
 // with none installed every dialog answers as cancelled. No dialog changes
 // the working directory.
 
@@ -13,6 +13,8 @@
 #include "runtime/window_system.h"
 
 namespace brenvik::drivers {
+
+class DriverClass;
 
 namespace file_dialog_flag {
 inline constexpr std::uint32_t kOpenDialog = 0x01;   // the plain file-open dialog
@@ -28,6 +30,9 @@ struct FileDialogRequest {
   std::string default_extension;  // without the dot
   std::size_t file_room = 260;
   std::size_t owner_room = 255;
+  // The driver whose builder the options dialog's driver-string button
+  // opens; without one the button is not offered.
+  DriverClass* builder = nullptr;
 };
 
 struct FileDialogAnswer {
@@ -45,6 +50,9 @@ class DevDialogs {
   virtual FileDialogAnswer file_dialog(const FileDialogRequest& request) = 0;
   // Runs the list until a key ends it.
   virtual void pick(PickList& list) = 0;
+  // A warning box with an OK button; by default on the tool's window model,
+  // and shown nowhere when it has none.
+  virtual void warning(const std::string& title, const std::string& text);
   // The window model the drivers' own windows (the builder) open on, on the
   // calling thread; null when the tool shows no windows.
   virtual runtime::WindowSystem* window_system() { return nullptr; }
@@ -60,6 +68,9 @@ void install_dev_dialogs(DevDialogs* dialogs) noexcept;
 // DrvFileDialog: the texts come back with their trailing blanks removed and
 // cut to their room; a request without a file starts from the last one chosen.
 FileDialogAnswer drv_file_dialog(FileDialogRequest request);
+
+// A warning box on the installed dialogs; none installed: nothing is shown.
+void drv_warning(const std::string& title, const std::string& text);
 
 struct PickAnswer {
   int result = kDialogCancelled;

@@ -1,5 +1,8 @@
 #include "drivers/base/dev_windows.h"
 
+#include "drivers/base/driver_interface.h"
+#include "drivers/base/file_open_dialog.h"
+
 #include "runtime/key_codes.h"
 #include "runtime/window_event.h"
 #include "runtime/window_loop.h"
@@ -80,6 +83,8 @@ FileDialogAnswer WindowDevDialogs::file_dialog(const FileDialogRequest& request)
   namespace w = options_window;
   const bool ask_owner = (request.flags & file_dialog_flag::kAskOwner) != 0;
   const bool ask_string = (request.flags & file_dialog_flag::kAskDriverString) != 0;
+  if ((request.flags & file_dialog_flag::kOpenDialog) != 0 || (!ask_owner && !ask_string))
+    return show_file_open_dialog(system_, request.title, request.filter, request.file);
   runtime::WindowSpec spec;
   spec.title = request.title;
   spec.modal = true;
@@ -95,9 +100,16 @@ FileDialogAnswer WindowDevDialogs::file_dialog(const FileDialogRequest& request)
     if (shown) y += 19;
   };
   row(w::kFileLabel, w::kFile, "&File:", request.file, true);
+  spec.controls.back().position.width -= 22;  // room for the file button beside it
+  spec.controls.push_back(button(w::kFileButton, "...", {196, 6, 18, 12}, false, false));
   row(w::kOwnerLabel, w::kOwner, "&Owner:", "", ask_owner);
   spec.controls.back().password = true;  // the owner is the file's password
   row(w::kStringLabel, w::kString, "&Driver string:", "", ask_string);
+  if (ask_string && request.builder != nullptr) {
+    const runtime::ControlPosition field = spec.controls.back().position;
+    spec.controls.back().position.width -= 22;  // room for the builder button beside it
+    spec.controls.push_back(button(w::kStringButton, "...", {196, field.y, 18, 12}, false, false));
+  }
   spec.controls.push_back(button(w::kOk, "OK", {110, y + 4, 50, 14}, true, false));
   spec.controls.push_back(button(w::kCancel, "Cancel", {164, y + 4, 50, 14}, false, true));
   runtime::WindowLoop loop(system_, system_.open_window(std::move(spec)));
@@ -113,6 +125,18 @@ FileDialogAnswer WindowDevDialogs::file_dialog(const FileDialogRequest& request)
   // it, so only OK ends the dialog with the texts; Escape cancels.
   loop.window().alert(runtime::key::kEscape);
   loop.on(ev::kAlertKey, [&](const runtime::Event&) { return runtime::Handled::kClose; });
+  // The file button: the file dialog in the folder of the file named now.
+  loop.on_accepted(w::kFileButton, [&] {
+    const FileDialogAnswer chosen =
+        show_file_open_dialog(system_, request.title, request.filter, loop.window().control(w::kFile).text);
+    if (chosen.result == 0) loop.window().set_text(w::kFile, chosen.file);
+  });
+  // The driver-string button: the driver's builder over the string shown now;
+  // Cancel in the builder leaves the field as it was.
+  loop.on_accepted(w::kStringButton, [&] {
+    std::string driver_string = loop.window().control(w::kString).text;
+    if (request.builder->builder_window(driver_string, false) == 1) loop.window().set_text(w::kString, driver_string);
+  });
   loop.on_accepted(w::kOk, accept);
   loop.on_accepted(w::kCancel, [&] { loop.close(); });
   loop.run();

@@ -57,6 +57,7 @@ std::uint32_t count_members(const std::vector<DrvFLD>& fields, std::size_t at) {
 
 int describe_file(const DrvFCB& block, FileDescription& out) {
   out = FileDescription{};
+  out.file_name = block.file_name.value_or(std::string());
   const std::vector<DrvFLD>& fields = block.fields;
   std::uint64_t running_end = 0;
   std::uint64_t total = 0;

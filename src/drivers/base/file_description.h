@@ -49,6 +49,7 @@ struct KeyDescription {
 };
 
 struct FileDescription {
+  std::string file_name;  // the file described, as the driver resolved its name
   std::vector<FieldDescription> fields;
   std::vector<MemoDescription> memos;
   std::vector<KeyDescription> keys;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "drivers/binary/binary_handlers.h"
+#include "drivers/binary/binary_import_file.h"
 #include "drivers/binary/binary_profile.h"
 #include "drivers/flatfile/flat_file_file_handlers.h"
 #include "drivers/flatfile/flat_file_open.h"
@@ -24,7 +25,7 @@ int open(Operation& op) {
 int send(Operation& op) {
   const std::string command = fh::trimmed_upper(op.first);
   if (auto rc = fh::send_life_command(op, command, binary_registration())) return *rc;
-  if (command == "IMPORTFILE") return runtime::kFileNotOpen;
+  if (command == "IMPORTFILE") return refuse_import_file(op);
   op.text = flatfile::send_flat_file_option(*op.block, *op.state, op.first);
   return 0;
 }

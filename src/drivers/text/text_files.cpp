@@ -8,6 +8,7 @@
 #include "drivers/flatfile/flat_file_file_handlers.h"
 #include "drivers/flatfile/flat_file_open.h"
 #include "drivers/text/text_handlers.h"
+#include "drivers/text/text_import_file.h"
 #include "drivers/text/text_options.h"
 #include "drivers/text/text_profile.h"
 #include "runtime/error_codes.h"
@@ -31,12 +32,7 @@ int open(Operation& op) {
 int send(Operation& op) {
   const std::string command = fh::trimmed_upper(op.first);
   if (auto rc = fh::send_life_command(op, command, text_registration())) return *rc;
-  if (command == "IMPORTFILE") {
-    if ((op.block->state & drivers::file_state::kOpen) != 0) return runtime::kFileNotOpen;
-    // Describing a text file for the development tools needs their file
-    // dialog and description objects, which this system does not have.
-    return runtime::kUnsupportedFileDriverFunction;
-  }
+  if (command == "IMPORTFILE") return import_text_file(op);
   op.text = send_text_option(*op.block, *op.state, op.first);
   return 0;
 }
