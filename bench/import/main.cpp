@@ -103,7 +103,7 @@ double import_once(const fs::path& root, transfers::ImportSource source, int n, 
   const auto number = static_cast<std::int32_t>(payer.Fields().integer("AUTOINC"));
   if (payer.Insert() != 0) return -1;
   payer.Close();
-  g.current_payer.store(number);
+  brenvik::dictionary::globals().current_payer.store(number);
 
   brenvik::filing::NoProgress none;
   const auto start = Clock::now();
