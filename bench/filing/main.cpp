@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
   const std::uint64_t slips = static_cast<std::uint64_t>(payers) * static_cast<std::uint64_t>(per_payer);
   std::printf("bench_filing: %llu recipients over %d payers\n", static_cast<unsigned long long>(slips), payers);
   auto start = Clock::now();
-  if (!brenvik::testing::fill_office({payers, per_payer})) {
+  if (!brenvik::testing::fill_office({payers, per_payer, true})) {
     rc = 1;
   } else {
     std::printf("%-34s %10.3f s\n", "filling the data directory", seconds_since(start));

@@ -26,6 +26,7 @@ namespace brenvik::testing {
 struct OfficeSize {
   int payers = 1;
   int per_payer = 0;
+  bool more_boxes = false;  // every third slip a tax-exempt amount, every fifth a Quebec parental one
 };
 
 namespace office_detail {
@@ -127,8 +128,10 @@ inline bool fill_office(const OfficeSize& size) {
       r.set_decimal("T4E_15_REGULARBENEFITS", Decimal::from_cents(100000));
       r.set_decimal("T4E_17_EMPLOYMENTBENEFITS", Decimal::from_cents(23450));
       r.set_decimal("T4E_22_INCOMETAX", Decimal::from_cents(18518));
-      r.set_decimal("T4E_18_TAXEXEMPTBENEFITS", Decimal::from_cents(e % 3 == 0 ? 1000 : 0));
-      r.set_decimal("T4E_36_QUEPARENTAL", Decimal::from_cents(e % 5 == 0 ? 1234 : 0));
+      if (size.more_boxes) {
+        r.set_decimal("T4E_18_TAXEXEMPTBENEFITS", Decimal::from_cents(e % 3 == 0 ? 1000 : 0));
+        r.set_decimal("T4E_36_QUEPARENTAL", Decimal::from_cents(e % 5 == 0 ? 1234 : 0));
+      }
       if (!check(emp.Insert(), "recipient")) return false;
     }
     if (!check(runtime::commit(), "commit")) return false;
