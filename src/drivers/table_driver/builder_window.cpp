@@ -7,6 +7,7 @@
 #include "drivers/base/driver_string.h"
 #include "drivers/base/option_builder_window.h"
 #include "drivers/base/option_list.h"
+#include "runtime/help_request.h"
 #include "runtime/window_event.h"
 #include "runtime/window_loop.h"
 
@@ -244,6 +245,12 @@ int run_builder_window(runtime::WindowSystem& system, std::string& driver_string
     loop.close();
   });
   loop.on_accepted(c::kCancel, [&] { loop.close(); });
+  // Help: the builder's page beside the tool's windows; the window stays open.
+  loop.on_accepted(c::kHelp, [&] {
+    runtime::HelpRequest request;
+    request.page = "DrvStrBqt.htm";
+    runtime::show_help(system, std::move(request));
+  });
   loop.run();
   return answer;
 }

@@ -1,7 +1,8 @@
 // The driver-string builder of BRISQUET, reached through the interface
 // object as a development tool reaches it, on the scripted front end: the
 // lists show the string's settings, OK writes the edited ones back, Cancel
-// changes nothing, and the encryption-only form hides the rest.
+// changes nothing, the encryption-only form hides the rest, and Help asks
+// for the builder's page with the window left open.
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ namespace {
 
 // The builder's controls (the window's own numbering).
 constexpr int kTcf = 2, kDecimalCheck = 4, kKey = 11, kHash = 13, kForceHash = 15, kNotice = 16, kOk = 17,
-              kCancel = 18;
+              kCancel = 18, kHelp = 19;
 
 class Builder : public ::testing::Test {
  protected:
@@ -87,6 +88,25 @@ TEST_F(Builder, CancelLeavesTheStringAndTheEncryptionFormHidesTheRest) {
   });
   EXPECT_EQ(answer, 0);
   EXPECT_EQ(text, start);
+}
+
+TEST_F(Builder, HelpAsksForTheBuildersPageAndLeavesTheWindowOpen) {
+  std::string driver_string = "/TCF='/data/T.TCF'";
+  std::promise<int> done;
+  const int thread = threads_.start([&] { done.set_value(interface_->builder_window(driver_string, false)); });
+  const int window = front_->window_of(thread);
+  ASSERT_NE(window, 0);
+  ASSERT_TRUE(front_->accept(window, kHelp));
+  ASSERT_TRUE(front_->wait_idle(thread));
+  const std::vector<runtime::HelpRequest> asked = front_->help_requests();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].kind, runtime::HelpKind::page);
+  EXPECT_EQ(asked[0].page, "DrvStrBqt.htm");
+  EXPECT_EQ(front_->window_of(thread), window);  // still open
+  ASSERT_TRUE(front_->accept(window, kCancel));
+  EXPECT_EQ(done.get_future().get(), 0);
+  runtime::join_thread(thread);
+  EXPECT_EQ(driver_string, "/TCF='/data/T.TCF'");
 }
 
 }  // namespace
