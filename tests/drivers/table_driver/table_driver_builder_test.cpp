@@ -9,9 +9,7 @@
 #include <future>
 #include <string>
 
-#include "drivers/base/dev_windows.h"
-#include "drivers/base/driver_interface.h"
-#include "support/scripted_front_end.h"
+#include "support/builder_fixture.h"
 
 extern "C" brenvik::drivers::DriverInterface* BQT_DrvGetInterface();
 
@@ -22,31 +20,9 @@ namespace {
 constexpr int kTcf = 2, kDecimalCheck = 4, kKey = 11, kHash = 13, kForceHash = 15, kNotice = 16, kOk = 17,
               kCancel = 18, kHelp = 19;
 
-class Builder : public ::testing::Test {
+class Builder : public fakes::BuilderFixture {
  protected:
-  void SetUp() override { drivers::install_dev_dialogs(&dialogs_); }
-  void TearDown() override {
-    drivers::install_dev_dialogs(nullptr);
-    interface_->release();
-  }
-
-  // Runs the builder on a procedure thread; `user` works the window.
-  std::pair<int, std::string> build(std::string driver_string, bool hide,
-                                    const std::function<void(int window)>& user) {
-    std::promise<int> done;
-    const int thread = threads_.start([&] { done.set_value(interface_->builder_window(driver_string, hide)); });
-    const int window = front_->window_of(thread);
-    if (window != 0) user(window);
-    const int answer = done.get_future().get();
-    runtime::join_thread(thread);
-    return {answer, driver_string};
-  }
-
-  runtime::WindowSystem system_;
-  std::shared_ptr<fakes::ScriptedFrontEnd> front_ = fakes::ScriptedFrontEnd::attach_to(system_);
-  fakes::ProcedureThreads threads_{system_};
-  drivers::WindowDevDialogs dialogs_{system_};
-  drivers::DriverInterface* interface_ = BQT_DrvGetInterface();
+  Builder() : BuilderFixture(BQT_DrvGetInterface()) {}
 };
 
 TEST_F(Builder, OkWritesTheEditedSettingsBackAndKeepsWhatItDoesNotEdit) {

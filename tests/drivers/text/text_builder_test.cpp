@@ -8,10 +8,8 @@
 #include <future>
 #include <string>
 
-#include "drivers/base/dev_windows.h"
-#include "drivers/base/driver_interface.h"
 #include "drivers/base/option_builder_window.h"
-#include "support/scripted_front_end.h"
+#include "support/builder_fixture.h"
 
 extern "C" brenvik::drivers::DriverInterface* ASC_DrvGetInterface();
 
@@ -21,28 +19,12 @@ namespace {
 // Row i's control is 2i + 2: buffers, quick scan, clip, Ctrl-Z, end of record, TAB.
 constexpr int kBuffers = 2, kQuickScan = 4, kClip = 6, kEndOfRecord = 10, kTab = 12;
 
-class TextBuilder : public ::testing::Test {
+class TextBuilder : public fakes::BuilderFixture {
  protected:
-  void SetUp() override { drivers::install_dev_dialogs(&dialogs_); }
-  void TearDown() override {
-    drivers::install_dev_dialogs(nullptr);
-    interface_->release();
-  }
+  TextBuilder() : BuilderFixture(ASC_DrvGetInterface()) {}
   std::pair<int, std::string> build(std::string driver_string, const std::function<void(int)>& user) {
-    std::promise<int> done;
-    const int thread = threads_.start([&] { done.set_value(interface_->builder_window(driver_string, false)); });
-    const int window = front_->window_of(thread);
-    if (window != 0) user(window);
-    const int answer = done.get_future().get();
-    runtime::join_thread(thread);
-    return {answer, driver_string};
+    return BuilderFixture::build(std::move(driver_string), false, user);
   }
-
-  runtime::WindowSystem system_;
-  std::shared_ptr<fakes::ScriptedFrontEnd> front_ = fakes::ScriptedFrontEnd::attach_to(system_);
-  fakes::ProcedureThreads threads_{system_};
-  drivers::WindowDevDialogs dialogs_{system_};
-  drivers::DriverInterface* interface_ = ASC_DrvGetInterface();
 };
 
 TEST_F(TextBuilder, OkWritesTheChangedSwitchesAndKeepsTheUnknownOnes) {
